@@ -1,0 +1,13 @@
+// The shared utility library for business programs ("hosts"). A host
+// includes this one header, calls qzv::registerProcedures() once at start,
+// and then calls any procedure directly or through rt::call by name.
+#pragma once
+
+#include "runtime/runtime.h"
+
+namespace qzv {
+
+// Enters every public procedure of the library in the run time's table.
+void registerProcedures();
+
+}  // namespace qzv

@@ -1,0 +1,8 @@
+#include "QZVLIBOO/QZVLIBOO.h"
+
+namespace qzv {
+
+void registerProcedures() {
+}
+
+}  // namespace qzv

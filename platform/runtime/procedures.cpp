@@ -1,0 +1,34 @@
+#include "runtime/procedures.h"
+
+#include <unordered_map>
+
+#include "runtime/error.h"
+#include "runtime/text.h"
+
+namespace rt {
+
+namespace {
+
+std::unordered_map<std::string, Procedure>& table() {
+  static std::unordered_map<std::string, Procedure> procedures;
+  return procedures;
+}
+
+}  // namespace
+
+void registerProcedure(const std::string& name, Procedure procedure) { table()[UPPER(name)] = procedure; }
+
+Procedure findProcedure(const std::string& name) {
+  auto found = table().find(UPPER(name));
+  return found == table().end() ? nullptr : found->second;
+}
+
+Value call(const std::string& name, const Args& args) {
+  if (Procedure procedure = findProcedure(name)) return procedure(args);
+  Error error("Undefined function", name, args);
+  error.genCode = GenCode::NoFunc;
+  raise(std::move(error));
+  return Value();
+}
+
+}  // namespace rt

@@ -1,0 +1,72 @@
+#include "runtime/settings.h"
+
+#include "runtime/error.h"
+#include "runtime/text.h"
+
+namespace rt {
+
+Settings& settings() {
+  static Settings live;
+  return live;
+}
+
+namespace {
+
+bool logicalSetting(const Value& v, const char* operation) {
+  if (v.isLogical()) return v.logical();
+  if (v.isText()) {
+    std::string word = UPPER(ALLTRIM(v.text()));
+    if (word == "ON") return true;
+    if (word == "OFF") return false;
+  }
+  argumentError(operation, "ON, OFF or a logical expected", {v});
+}
+
+// Applies `next` to a logical setting and returns the old state.
+Value swapLogical(bool& setting, const Value& next) {
+  Value old(setting);
+  if (!next.isNil()) setting = logicalSetting(next, "SET");
+  return old;
+}
+
+Value swapText(std::string& setting, const Value& next, bool upper) {
+  Value old(setting);
+  if (!next.isNil()) setting = upper ? UPPER(next.text("SET")) : next.text("SET");
+  return old;
+}
+
+}  // namespace
+
+Value SET(int id, const Value& next) {
+  Settings& s = settings();
+  switch (id) {
+    case kSetExact: return swapLogical(s.exact, next);
+    case kSetSoftSeek: return swapLogical(s.softSeek, next);
+    case kSetDeleted: return swapLogical(s.deleted, next);
+    case kSetAutoOpen: return swapLogical(s.autoOpen, next);
+    case kSetDateFormat: return swapText(s.dateFormat, next, false);
+    case kSetLanguage: return swapText(s.language, next, true);
+    case kSetEpoch: {
+      Value old(s.epoch);
+      if (!next.isNil()) s.epoch = int(next.num("SET"));
+      return old;
+    }
+  }
+  argumentError("SET", "unknown setting " + std::to_string(id), {Value(id), next});
+}
+
+void setCentury(bool on) {
+  Settings& s = settings();
+  s.century = on;
+  // The date format carries the year's width, as the run time keeps it.
+  std::string& format = s.dateFormat;
+  size_t y = format.find_first_of("yY");
+  if (y == std::string::npos) return;
+  size_t end = format.find_first_not_of("yY", y);
+  if (end == std::string::npos) end = format.size();
+  format.replace(y, end - y, on ? "yyyy" : "yy");
+}
+
+void resetSettings() { settings() = Settings{}; }
+
+}  // namespace rt
