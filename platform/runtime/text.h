@@ -3,6 +3,7 @@
 // write them.
 #pragma once
 
+#include <limits>
 #include <string>
 
 #include "runtime/value.h"
@@ -52,9 +53,10 @@ inline bool textExactlyEquals(const std::string& a, const std::string& b) { retu
 
 // Position of `needle` in `haystack`, 1-based, 0 when absent or empty.
 size_t AT(const std::string& needle, const std::string& haystack);
-// SUBSTR from 1-based `start` (a negative start counts from the end),
-// `count` bytes (all when negative is not given).
-std::string SUBSTR(const std::string& text, long start, long count = -1);
+// SUBSTR from 1-based `start` (0 counts as 1, a negative start counts from
+// the end), `count` bytes (the rest when not given; none when negative).
+constexpr long kRest = std::numeric_limits<long>::max();
+std::string SUBSTR(const std::string& text, long start, long count = kRest);
 std::string LEFT(const std::string& text, long count);
 std::string RIGHT(const std::string& text, long count);
 std::string PADR(const std::string& text, long width, char fill = ' ');
