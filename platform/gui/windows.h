@@ -1,0 +1,146 @@
+// Defined windows and controls at run time: finding them by name, reading
+// and setting their properties, calling their methods, activating windows
+// and running the message loop, key bindings and release.
+//
+// Names are compared without regard to case. An unknown window or control
+// named to any call of this unit other than findWindow()/findControl()/
+// getFormObject() is a run-time error (NoFunc-like "not defined") raised
+// through rt::raise, which the standard handler makes fatal.
+//
+// Property names (without regard to case):
+//   window:  "title" (or "caption"), "visible", "enabled", "backcolor",
+//            "col", "row", "width", "height"
+//   control: "value" (a text box's text, a numeric box's whole number, a
+//            label's/button's/hyperlink's caption, a timer's interval),
+//            "caption", "enabled", "visible", "fontcolor", "backcolor",
+//            "tooltip", "col", "row", "width", "height";
+//            a status bar's "item" with the item's number (1-based).
+// Colours are arrays {red, green, blue}; texts are Windows-1252.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "gui/definitions.h"
+#include "runtime/value.h"
+
+namespace gui {
+
+class WindowState;
+
+// The run time's object for a window; it stays valid after the window is
+// released (then released() is true and every property access is an error).
+class Window : public rt::Object {
+ public:
+  explicit Window(std::shared_ptr<WindowState> state);
+  std::string className() const override { return "TFORM"; }
+  const std::string& name() const;
+  WindowKind kind() const;
+  bool released() const;
+  // The control of that name as a run-time object, or NIL.
+  rt::Value control(const std::string& name) const;
+  WindowState& state() const { return *state_; }
+
+ private:
+  std::shared_ptr<WindowState> state_;
+};
+
+// The run time's object for a control.
+class Control : public rt::Object {
+ public:
+  Control(std::shared_ptr<WindowState> window, std::string name);
+  std::string className() const override;
+  const std::string& name() const { return name_; }
+  std::string windowName() const;
+  // "LABEL", "TEXT", "NUMTEXT", "BUTTON", "FRAME", "HYPERLINK",
+  // "MESSAGEBAR", "TIMER".
+  std::string kind() const;
+
+ private:
+  std::shared_ptr<WindowState> window_;
+  std::string name_;
+};
+
+// GETFORMOBJECT: the window object, or NIL when no window has that name.
+rt::Value getFormObject(const std::string& window);
+// GETEXISTINGFORMOBJECT: the window object; an unknown name is an error.
+rt::Value getExistingFormObject(const std::string& window);
+// GETEXISTINGCONTROLOBJECT: the control object; unknown names are errors.
+rt::Value getExistingControlObject(const std::string& control, const std::string& window);
+
+// True while a window of that name is defined and not released.
+bool isWindowDefined(const std::string& window);
+bool isControlDefined(const std::string& control, const std::string& window);
+
+// "MAIN", "MODAL" or "CHILD".
+std::string windowKind(const std::string& window);
+// The control's kind as Control::kind() gives it.
+std::string controlKind(const std::string& window, const std::string& control);
+// Names of the window's controls in creation order (also while the window
+// is under definition).
+std::vector<std::string> controlNames(const std::string& window);
+
+// GETPROPERTY / SETPROPERTY. An empty control name addresses the window.
+// An unknown property or a value of the wrong type is a run-time error.
+rt::Value getProperty(const std::string& window, const std::string& control,
+                      const std::string& property);
+void setProperty(const std::string& window, const std::string& control,
+                 const std::string& property, const rt::Value& value);
+// Indexed properties: a status bar's "item" number `index` (1-based).
+rt::Value getProperty(const std::string& window, const std::string& control,
+                      const std::string& property, int index);
+void setProperty(const std::string& window, const std::string& control,
+                 const std::string& property, int index, const rt::Value& value);
+
+// DOMETHOD. Window methods (empty control): "Center" (left edge becomes
+// (screen width - outer width - 1) / 2, top edge likewise, whole pixels),
+// "Show" (shows and activates it, then lets waiting messages run), "Hide",
+// "Release", "SetFocus" (activates it). Control methods: "SetFocus" (a text
+// box then has its whole text selected), "Show", "Hide", "Release" (the
+// control is removed). An unknown method is a run-time error.
+void doMethod(const std::string& window, const std::string& control, const std::string& method);
+
+// The outer rectangle of a window in screen pixels (GETWINDOWRECT).
+struct Rect {
+  int left = 0;
+  int top = 0;
+  int right = 0;
+  int bottom = 0;
+};
+Rect windowRect(const std::string& window);
+// A control's rectangle in pixels of its window's client area, as
+// left, top, right, bottom (right = left + width).
+Rect controlRect(const std::string& window, const std::string& control);
+
+// _ACTIVATEWINDOW. Shows the windows named (laid out, the focus on the
+// control that holds it or else the first tab stop). A list holding the main
+// window runs the message loop, which ends only when the process ends. A
+// list holding a modal window runs a nested loop until that window is
+// released, then returns; other windows' input is blocked meanwhile, timers
+// keep ticking. With noWait, or for child windows only, it returns at once.
+// An error or process end raised inside an action comes out of this call.
+void activateWindow(const std::vector<std::string>& windows, bool noWait = false);
+
+// _DEFINEANYKEY: binds a key of a window to an action ("ESCAPE", "RETURN",
+// "F1".."F12", letters and digits, with "ALT+", "CONTROL+", "SHIFT+"
+// prefixes). An empty action removes the binding. An unknown key name is a
+// run-time error.
+void defineAnyKey(const std::string& window, const std::string& key, Action action);
+
+// Releases a window: its on-release action runs, its timers, hot keys and
+// notification-area icon go, and it disappears; a modal window's loop
+// returns. Releasing the main window releases every window instead
+// (releaseAllWindows). Releasing a released window does nothing.
+void releaseWindow(const std::string& window);
+
+// RELEASEALLWINDOWS: releases every window (each on-release action runs),
+// removes the notification-area icons, closes every table and ends the
+// process with exit code 0 through rt::endProcess.
+[[noreturn]] void releaseAllWindows();
+
+// Forgets every window, released or not, without ending the process; for
+// tests between cases.
+void resetWindows();
+
+}  // namespace gui

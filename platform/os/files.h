@@ -1,0 +1,41 @@
+// Files named as the system names them: Windows-1252 texts that may use
+// "\" or "/" between folders. On disk names are UTF-8. A name is found
+// without regard to case when no file has exactly that name, as on the
+// Windows file system; a new file takes the name as given.
+#pragma once
+
+#include <string>
+
+namespace os {
+
+// The UTF-8 path on disk for a system name: separators turned to "/", each
+// part that has no exact match replaced by an entry of its folder that
+// matches without regard to case (Windows-1252 case pairs). Parts that
+// exist nowhere stay as given, so the result also names a new file.
+std::string diskPath(const std::string& name);
+
+// FILE: true when a file (or folder) of that name exists.
+bool fileExists(const std::string& name);
+
+// FERASE: deletes the file; 0 on success, -1 on failure (errno kept).
+int fileErase(const std::string& name);
+
+// FRENAME: renames `from` to `to`; 0 on success, -1 on failure.
+int fileRename(const std::string& from, const std::string& to);
+
+// MEMOWRIT: creates or empties the file, writes the text and one byte 26
+// (end of file). True when everything was written.
+bool memoWrit(const std::string& name, const std::string& text);
+
+// The whole file's bytes; false when it cannot be read.
+bool readFile(const std::string& name, std::string& bytes);
+
+// GETCURRENTFOLDER: the working folder (Windows-1252), no trailing
+// separator except at the root.
+std::string currentFolder();
+
+// GETTEMPFOLDER: the folder for temporary files ($TMPDIR, else "/tmp"),
+// without a trailing separator.
+std::string tempFolder();
+
+}  // namespace os
