@@ -1,0 +1,33 @@
+// File names as the system's texts write them, found on a Linux disk.
+//
+// Names may use "\" or "/" between folders and are Windows-1252 texts; on
+// disk they are UTF-8. An existing file is found without regard to case (as
+// on the Windows file system) when no file has exactly the name given; a new
+// file takes the name as given.
+#pragma once
+
+#include <string>
+
+namespace tables {
+
+// The path on disk for `name`: separators turned to "/", converted to UTF-8,
+// and each part that does not exist exactly replaced by the entry of its
+// folder that equals it without regard to case. Parts that match nothing
+// stay as given, so the result also names a new file.
+std::string diskPath(const std::string& name);
+
+// True when a regular file of that name exists (case-insensitive match).
+bool fileExists(const std::string& name);
+
+// The name with `extension` (".dbf") added when its last part has no dot.
+std::string withDefaultExtension(const std::string& name, const std::string& extension);
+
+// The name with its extension (from the last dot of its last part) replaced
+// by `extension`, or added when it has none.
+std::string withExtension(const std::string& name, const std::string& extension);
+
+// The last part of a name without folder and extension ("C:\D\cuit.dbf" gives
+// "cuit").
+std::string baseName(const std::string& name);
+
+}  // namespace tables

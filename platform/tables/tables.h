@@ -1,0 +1,247 @@
+// The table engine: DBF tables with DBT memo files and compound index files,
+// opened in numbered work areas, shared between processes under locks.
+//
+// The functions carry the names of the run time's table operations, so that
+// the library reads as its hosts wrote it. Every function acts on the
+// current work area unless it says otherwise, and none of them changes which
+// work area is current unless it says so.
+//
+// What the engine promises between processes (and between two work areas of
+// one process, which conflict exactly as two users would): a lock or append
+// try never waits for another user's lock; it succeeds or is refused. A
+// refused open or append sets the network-error flag (rt::netErr()) through
+// the error handler's settled road and changes nothing. Every other failure
+// (a damaged file, access denied, no table in the work area, an alias that
+// is not open, a wrong argument) is a run-time error raised through
+// rt::raise whose description names the operation and the file.
+//
+// At the end of file the record reads as blank fields and RECNO() is one
+// more than the record count.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "runtime/value.h"
+
+namespace tables {
+
+// A condition for filters, LOCATE and DBAPP: either an expression text,
+// compiled once against the table's fields (see expression.h), or a code
+// block of the host (an rt::Value holding a block), called with no arguments
+// while the record to test is current and true when its result is .T.. The
+// empty condition holds for every record.
+class Condition {
+ public:
+  Condition() = default;
+  Condition(const char* expression) : text_(expression) {}
+  Condition(std::string expression) : text_(std::move(expression)) {}
+  // A block, or a text taken as an expression; NIL is the empty condition.
+  Condition(const rt::Value& blockOrText);
+
+  bool empty() const { return text_.empty() && !block_.isBlock(); }
+  bool isBlock() const { return block_.isBlock(); }
+  const std::string& text() const { return text_; }
+  const rt::Value& block() const { return block_; }
+
+ private:
+  std::string text_;
+  rt::Value block_;
+};
+
+// ---- Work areas -----------------------------------------------------------
+
+// The number of the work area open under `alias` (any case), 0 when none;
+// without an alias, the number of the current work area.
+int SELECT(const std::string& alias = "");
+
+// Makes work area `area` current; 0 selects the lowest free one. A number
+// below 0 or beyond the last possible work area is a run-time error.
+void DBSELECTAREA(int area);
+// Makes the work area open under `alias` current; an alias that is not open
+// is a run-time error (NoAlias) and leaves the current work area as it was.
+void DBSELECTAREA(const std::string& alias);
+
+// The alias (capitals) of work area `area` (0: the current one), "" when it
+// holds no table.
+std::string ALIAS(int area = 0);
+
+// True when the current work area holds a table.
+bool USED();
+
+// ---- Opening and closing --------------------------------------------------
+
+// Opens `file` (".dbf" added when its name has no extension; "\" and "/"
+// both separate folders; found without regard to case) under `alias` ("" for
+// the file's base name), shared or exclusive, never read-only. With
+// `newArea`, in the lowest free work area, which becomes current; otherwise
+// in the current work area, whose table is closed first. When the automatic
+// opening setting is on and the table's own index file (base name + ".cdx")
+// exists, it is opened too, leaving the natural order controlling. The new
+// table stands on its first record.
+// Returns true when open. Returns false, with the network-error flag set and
+// the work area left free, when another user's use refuses the open (an
+// exclusive open while anyone has the table open, a shared open while anyone
+// has it exclusive). A missing or damaged file, an alias that is not a valid
+// name or one already in use is a run-time error.
+bool DBUSEAREA(bool newArea, const std::string& file, const std::string& alias, bool shared);
+
+// Opens an index file (".cdx" added when the name has no extension) for the
+// current table; its orders follow those already open. When no order
+// controls, its first order becomes the controlling one. Opening a file that
+// is already open for this work area changes nothing else. An index whose
+// tags no longer match the table is rebuilt from the table here. A missing
+// or damaged index file is a run-time error.
+void DBSETINDEX(const std::string& cdxFile);
+
+// Closes every index file of the current work area; natural order follows.
+void DBCLEARINDEX();
+
+// Creates (or replaces) tag `tag` with key expression `keyExpr` in index file
+// `cdxFile` (created when missing) for the current table, fills it from the
+// table, opens the file for the work area when it was not open, and makes the
+// new tag the controlling order. A bad expression is a run-time error.
+void ORDCREATE(const std::string& cdxFile, const std::string& tag, const std::string& keyExpr);
+
+// Selects the controlling order by tag name (any case) or by number (1 for
+// the first order of the first index file; 0 or NIL: natural order). Returns
+// true when that order exists; otherwise natural order controls and the
+// result is false. The record stays where it was.
+bool ORDSETFOCUS(const rt::Value& nameOrNumber);
+
+// The number of the controlling order, 0 for natural order or no table.
+int INDEXORD();
+// ORDSETFOCUS by number; a number that names no order leaves natural order.
+void DBSETORDER(int order);
+// Name (capitals) of order `order` (0: the controlling one), "" when none.
+std::string ORDNAME(int order = 0);
+// Number of orders open for the current table.
+int ORDCOUNT();
+// Key expression of order `order` (0: the controlling one), "" when none.
+std::string ORDKEY(int order = 0);
+
+// Writes what the current work area changed and closes its table and index
+// files, releasing its locks; the work area stays current and free. Does
+// nothing on a free work area.
+void DBCLOSEAREA();
+// DBCLOSEAREA on every work area; the current work area number stays.
+void DBCLOSEALL();
+// Writes the current table's pending changes to its files: records, header
+// count, memos and index keys.
+void DBCOMMIT();
+// DBCOMMIT on every work area.
+void DBCOMMITALL();
+
+// ---- Navigation and search ------------------------------------------------
+// Navigation follows the controlling order and skips records that the filter
+// rejects and, while the "deleted" setting is on, deleted records.
+
+void DBGOTOP();
+void DBGOBOTTOM();
+// Moves `n` visible records (negative: backwards). Past the last record:
+// end of file; before the first: BOF_() true on the first record.
+void DBSKIP(long n = 1);
+// Goes to record `recno` whatever the filter and the deleted setting; 0 or a
+// number past the last record leaves the table at its end.
+void DBGOTO(long recno);
+// Current record number; one more than LASTREC() at the end of file; 0 with
+// no table.
+long RECNO();
+// Number of records in the file (deleted ones included), re-read from the
+// file in a shared table.
+long LASTREC();
+// EOF() and BOF(); named so because EOF is a C macro. True with no table.
+bool EOF_();
+bool BOF_();
+// True when the last DBSEEK, LOCATE or CONTINUE found a record.
+bool FOUND();
+
+// Seeks `key` in the controlling order: found when a key begins with `key`
+// (exact comparison off) or equals it padded with blanks (exact on). Not
+// found: with soft seek (`softSeek`, else the setting) the next higher key's
+// record, otherwise end of file. Returns FOUND(). Without a controlling
+// order, or with a key of another type than the order's, a run-time error.
+bool DBSEEK(const rt::Value& key, std::optional<bool> softSeek = {});
+
+// Sets the filter of the current work area; the record does not move.
+void DBSETFILTER(const Condition& condition);
+void DBCLEARFILTER();
+// The filter's expression text ("" for none or a block).
+std::string DBFILTER();
+
+// __DBLOCATE: from the first record, the first visible record for which
+// `condition` holds; not found: end of file. Returns FOUND(). CONTINUE goes
+// on from the record after the current one with the last LOCATE's condition.
+bool LOCATE(const Condition& condition);
+bool CONTINUE();
+
+// ---- Records --------------------------------------------------------------
+
+// Fields are numbered from 1. A number or name that is no field of the table
+// is a run-time error. Texts read at their field's width; numbers with the
+// field's width and decimals; dates (empty when blank); logicals; memos as
+// their whole text.
+rt::Value FIELDGET(int pos);
+rt::Value fieldGet(const std::string& name);
+// Writes a field of the current record: a text is cut to (or padded to) the
+// field's width; a number is written as the field's STR and one that does not
+// fit is a run-time error; a value of another type than the field's is a
+// run-time error. In a shared table the record must be locked (RLOCK or
+// FLOCK) or newly appended; otherwise a run-time error. At end of file,
+// nothing is written.
+void FIELDPUT(int pos, const rt::Value& value);
+void fieldPut(const std::string& name, const rt::Value& value);
+int FCOUNT();
+std::string FIELDNAME(int pos);  // capitals; "" when no such field
+int FIELDPOS(const std::string& name);  // 0 when no such field
+
+// Marks or unmarks the current record deleted (the lock rule of FIELDPUT
+// applies); index keys follow. DELETED() tells the mark.
+void DBDELETE();
+void DBRECALL();
+bool DELETED();
+
+// ---- Structure ------------------------------------------------------------
+
+// Creates `file` (".dbf" added when its name has no extension; a memo file
+// beside it when a field is of type M) from an array of rows {name, type
+// letter, length, decimals}; the table is left closed. Replaces a file of
+// that name. A bad row (unknown type, invalid name, length out of range) is a
+// run-time error and creates nothing.
+void DBCREATE(const std::string& file, const rt::Value& structure);
+
+// The current table's structure in the form DBCREATE takes.
+rt::Value DBSTRUCT();
+
+// __DBAPP: appends to the current table the records of table `file` for
+// which `condition` holds, fields matched by name; texts are cut to a
+// narrower field, memo contents carried. Deleted records are skipped while
+// the deleted setting is on and otherwise copied still deleted. A value that
+// does not fit its new field is a run-time error. The current table must be
+// exclusive or locked (FLOCK) when shared; it ends on its last record.
+void DBAPP(const std::string& file, const Condition& condition = {});
+
+// ---- Locks and appends ----------------------------------------------------
+
+// One try to lock the whole current table; never waits. True when locked (the
+// work area's record locks are released first); always true on a table
+// opened exclusive; false when another user holds a record or the table.
+bool FLOCK();
+// One try to lock the current record, keeping the work area's other record
+// locks; never waits. Always true on a table opened exclusive; at end of file
+// false.
+bool RLOCK();
+// Releases the locks of the current work area, writing its changes first.
+void DBUNLOCK();
+// DBUNLOCK on every work area.
+void DBUNLOCKALL();
+
+// One try to append a blank record: clears the network-error flag, takes the
+// table's header lock, re-reads the record count from the file and writes the
+// blank record before the new count. The new record becomes current and, in
+// a shared table, locked, the work area's other record locks released.
+// Returns true when appended; false with the network-error flag set (nothing
+// added, the record where it was) when another user's lock refused it.
+bool DBAPPEND();
+
+}  // namespace tables
