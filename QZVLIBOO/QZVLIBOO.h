@@ -3,6 +3,7 @@
 // and then calls any procedure directly or through rt::call by name.
 #pragma once
 
+#include "QZVLIBOO/amounts.h"
 #include "runtime/runtime.h"
 
 namespace qzv {

@@ -3,6 +3,7 @@
 namespace qzv {
 
 void registerProcedures() {
+  registerAmountProcedures();
 }
 
 }  // namespace qzv
