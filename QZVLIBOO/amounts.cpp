@@ -1,6 +1,7 @@
 #include "QZVLIBOO/amounts.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace qzv {
 
@@ -18,8 +19,8 @@ rt::Value wordTable(std::initializer_list<const char*> words) {
   return rt::Value::array(std::move(table));
 }
 
-// Filled on every call, as hosts may have changed a table of the same name
-// while it was visible to them.
+// Private to each call: the tables hide any host variable of the same name
+// and leave nothing behind.
 void declareWordTables() {
   rt::declarePrivate("VRAROS", wordTable({"ONCE", "DOCE", "TRECE", "CATORCE", "QUINCE"}));
   rt::declarePrivate("VUNIDAD",
@@ -41,7 +42,7 @@ std::string word(const char* table, int position) {
 
 int digit(const char* name) {
   double value = rt::read(name).num(name);
-  if (value < 0 || value > 9 || value != static_cast<int>(value))
+  if (!(value >= 0 && value <= 9 && std::floor(value) == value))
     rt::argumentError(name, "not a digit: " + rt::STR(value, 10, 2));
   return static_cast<int>(value);
 }

@@ -242,4 +242,13 @@ TEST_F(AmountsErrorTest, CentsSwitchThatIsNotLogicalEndsTheProcess) {
   EXPECT_NE(errorLog().find("Argument error"), std::string::npos);
 }
 
+TEST_F(AmountsErrorTest, GroupProcedureOutsideMontoescEndsTheProcess) {
+  rt::Frame host("HOST");
+  rt::declarePrivate("VCIENTOS", rt::Value("123"));
+  EXPECT_THROW(qzv::CIENTOS({}), rt::ProcessEnded);
+  const std::string log = errorLog();
+  EXPECT_NE(log.find("Variable does not exist: VUNIDAD"), std::string::npos) << log;
+  EXPECT_NE(log.find("Called from RUTI"), std::string::npos) << log;
+}
+
 }  // namespace
