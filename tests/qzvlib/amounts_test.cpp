@@ -4,9 +4,8 @@
 #include <fstream>
 #include <sstream>
 
-#include <unistd.h>
-
 #include "support/runtime_fixture.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -198,28 +197,15 @@ TEST_F(AmountsTest, RegisteredProceduresAreCalledByName) {
 // procedure, and the end of the process.
 class AmountsErrorTest : public RuntimeTest {
  protected:
-  void SetUp() override {
-    RuntimeTest::SetUp();
-    previous_ = std::filesystem::current_path();
-    folder_ = std::filesystem::temp_directory_path() / ("qzv-amounts-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder_);
-    std::filesystem::current_path(folder_);
-  }
-  void TearDown() override {
-    std::filesystem::current_path(previous_);
-    std::filesystem::remove_all(folder_);
-    RuntimeTest::TearDown();
-  }
-
   std::string errorLog() {
-    std::ifstream in("ErrorLog.htm");
+    std::ifstream in(folder_.path() / "ErrorLog.htm");
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
   }
 
  private:
-  std::filesystem::path previous_, folder_;
+  TempFolder folder_;
 };
 
 TEST_F(AmountsErrorTest, AmountThatIsNotANumberEndsTheProcess) {
