@@ -1,0 +1,10 @@
+#include <QZVLIBOO/QZVLIBOO.h>
+
+#include <cstdio>
+
+int main() {
+  qzv::registerProcedures();
+  rt::Value words = rt::call("MONTOESC", {rt::Value(1234.56)});
+  std::printf("%s\n", words.text().c_str());
+  return 0;
+}
