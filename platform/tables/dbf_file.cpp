@@ -1,0 +1,141 @@
+#include "tables/dbf_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+
+#include "tables/file_names.h"
+#include "tables/table_error.h"
+
+namespace tables {
+
+namespace {
+
+constexpr size_t kReadAheadBytes = 64 * 1024;
+
+}  // namespace
+
+DbfFile::DbfFile(const std::string& name) : name_(name) {
+  std::string path = diskPath(name);
+  fd_ = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+  if (fd_ < 0) {
+    int err = errno;
+    ioError(rt::GenCode::Open, err == ENOENT ? "Table file not found" : "Cannot open table file", name, err);
+  }
+  try {
+    struct stat st;
+    if (::fstat(fd_, &st) != 0) ioError(rt::GenCode::Open, "Cannot read table file", name, errno);
+    if (!S_ISREG(st.st_mode)) throw tableError(rt::GenCode::Open, "Not a table file", name);
+    identity_ = std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino);
+    std::string head(kHeaderSize, '\0');
+    ssize_t got = ::pread(fd_, head.data(), head.size(), 0);
+    if (got < 0) ioError(rt::GenCode::Read, "Cannot read table file", name, errno);
+    head.resize(size_t(got));
+    if (head.size() == kHeaderSize) {
+      size_t headerLength = uint8_t(head[8]) | size_t(uint8_t(head[9])) << 8;
+      if (headerLength > kHeaderSize && uint64_t(headerLength) <= uint64_t(st.st_size)) {
+        head.resize(headerLength);
+        got = ::pread(fd_, head.data() + kHeaderSize, headerLength - kHeaderSize, kHeaderSize);
+        if (got < 0) ioError(rt::GenCode::Read, "Cannot read table file", name, errno);
+        head.resize(kHeaderSize + size_t(got));
+      }
+    }
+    layout_ = parseDbfHeader(head, uint64_t(st.st_size), name);
+  } catch (...) {
+    ::close(fd_);
+    throw;
+  }
+}
+
+DbfFile::~DbfFile() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+void DbfFile::create(const std::string& name, const DbfLayout& layout) {
+  std::string path = diskPath(name);
+  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) ioError(rt::GenCode::Create, "Cannot create table file", name, errno);
+  std::string bytes = encodeDbfHeader(layout) + '\x1A';
+  ssize_t put = ::pwrite(fd, bytes.data(), bytes.size(), 0);
+  int err = errno;
+  ::close(fd);
+  if (put != ssize_t(bytes.size())) ioError(rt::GenCode::Write, "Cannot write table file", name, put < 0 ? err : ENOSPC);
+}
+
+void DbfFile::readExact(uint64_t offset, char* into, size_t size) {
+  size_t done = 0;
+  while (done < size) {
+    ssize_t got = ::pread(fd_, into + done, size - done, off_t(offset + done));
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) ioError(rt::GenCode::Read, "Cannot read table file", name_, errno);
+    if (got == 0) throw tableError(rt::GenCode::Corruption, "Damaged table file (record beyond the end of the file)", name_);
+    done += size_t(got);
+  }
+}
+
+void DbfFile::writeExact(uint64_t offset, const char* data, size_t size) {
+  size_t done = 0;
+  while (done < size) {
+    ssize_t put = ::pwrite(fd_, data + done, size - done, off_t(offset + done));
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) ioError(rt::GenCode::Write, "Cannot write table file", name_, put < 0 ? errno : ENOSPC);
+    done += size_t(put);
+  }
+}
+
+uint32_t DbfFile::refreshCount() {
+  char bytes[4];
+  readExact(4, bytes, 4);
+  layout_.recordCount = uint32_t(uint8_t(bytes[0])) | uint32_t(uint8_t(bytes[1])) << 8 |
+                        uint32_t(uint8_t(bytes[2])) << 16 | uint32_t(uint8_t(bytes[3])) << 24;
+  return layout_.recordCount;
+}
+
+void DbfFile::readRecord(uint32_t recno, std::string& into) {
+  const uint32_t length = layout_.recordLength;
+  into.resize(length);
+  if (readAhead_) {
+    if (cacheFirst_ == 0 || recno < cacheFirst_ || recno >= cacheFirst_ + cacheCount_) {
+      uint32_t wanted = std::max<uint32_t>(1, uint32_t(kReadAheadBytes / length));
+      uint32_t available = layout_.recordCount >= recno ? layout_.recordCount - recno + 1 : 1;
+      cacheCount_ = std::min(wanted, available);
+      cache_.resize(size_t(cacheCount_) * length);
+      cacheFirst_ = 0;
+      readExact(layout_.recordOffset(recno), cache_.data(), cache_.size());
+      cacheFirst_ = recno;
+    }
+    std::memcpy(into.data(), cache_.data() + size_t(recno - cacheFirst_) * length, length);
+    return;
+  }
+  readExact(layout_.recordOffset(recno), into.data(), length);
+}
+
+void DbfFile::writeRecord(uint32_t recno, const std::string& data) {
+  writeExact(layout_.recordOffset(recno), data.data(), layout_.recordLength);
+  if (cacheFirst_ != 0 && recno >= cacheFirst_ && recno < cacheFirst_ + cacheCount_)
+    std::memcpy(cache_.data() + size_t(recno - cacheFirst_) * layout_.recordLength, data.data(), layout_.recordLength);
+}
+
+void DbfFile::writeCount(uint32_t count) {
+  const char eof = '\x1A';
+  layout_.recordCount = count;
+  writeExact(layout_.recordOffset(count + 1), &eof, 1);
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  ::localtime_r(&now, &local);
+  char header[7] = {char(local.tm_year % 256), char(local.tm_mon + 1), char(local.tm_mday),
+                    char(count & 0xFF), char(count >> 8 & 0xFF), char(count >> 16 & 0xFF), char(count >> 24 & 0xFF)};
+  writeExact(1, header, sizeof header);
+}
+
+void DbfFile::setReadAhead(bool on) {
+  readAhead_ = on;
+  cacheFirst_ = 0;
+  cacheCount_ = 0;
+}
+
+}  // namespace tables

@@ -1,0 +1,69 @@
+// One open table file: its layout, its records and its header count, read
+// and written with positioned reads and writes of the open file.
+//
+// The file layer promises: a record is written before the count that
+// includes it, so a process that dies between the two leaves a table whose
+// count covers only whole records; nothing is written to a file whose header
+// did not parse.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "tables/dbf_layout.h"
+
+namespace tables {
+
+class DbfFile {
+ public:
+  // Opens table `name` (found without regard to case) for reading and
+  // writing and parses its header. A missing, unreadable or damaged file is
+  // a run-time error naming it.
+  explicit DbfFile(const std::string& name);
+  ~DbfFile();
+  DbfFile(const DbfFile&) = delete;
+  DbfFile& operator=(const DbfFile&) = delete;
+
+  // Writes a new empty table `name` with `layout` (replacing a file of that
+  // name); a failure is a run-time error naming it.
+  static void create(const std::string& name, const DbfLayout& layout);
+
+  const DbfLayout& layout() const { return layout_; }
+  const std::string& name() const { return name_; }
+  int fd() const { return fd_; }
+  // Device and inode: which file this is, whatever its name.
+  const std::string& identity() const { return identity_; }
+
+  // The record count as last read or written.
+  uint32_t recordCount() const { return layout_.recordCount; }
+  // Re-reads the record count from the file (another process may have
+  // appended) and returns it.
+  uint32_t refreshCount();
+
+  // Reads record `recno` (1..recordCount) into `into` (recordLength bytes).
+  // A record the file does not hold whole is a run-time error.
+  void readRecord(uint32_t recno, std::string& into);
+  void writeRecord(uint32_t recno, const std::string& data);
+  // Writes the count (and today's date) to the header and the end-of-file
+  // byte after the last record. Called after the records it counts.
+  void writeCount(uint32_t count);
+
+  // Lets reads fetch many records at once; only while no other user can
+  // change the file (an exclusive open or a table lock).
+  void setReadAhead(bool on);
+
+ private:
+  void readExact(uint64_t offset, char* into, size_t size);
+  void writeExact(uint64_t offset, const char* data, size_t size);
+
+  std::string name_;
+  int fd_ = -1;
+  DbfLayout layout_;
+  std::string identity_;
+  bool readAhead_ = false;
+  std::string cache_;
+  uint32_t cacheFirst_ = 0;  // first record in cache_, 0 when empty
+  uint32_t cacheCount_ = 0;
+};
+
+}  // namespace tables

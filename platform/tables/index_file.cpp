@@ -1,0 +1,311 @@
+#include "tables/index_file.h"
+
+#include <sqlite3.h>
+#include <sys/stat.h>
+
+#include <cmath>
+#include <cstring>
+
+#include "runtime/dates.h"
+#include "tables/collation.h"
+#include "tables/file_names.h"
+#include "tables/table_error.h"
+
+namespace tables {
+
+namespace {
+
+// Doubles as 8 bytes whose unsigned order is the numbers' order.
+std::string orderedDouble(double d) {
+  if (d == 0) d = 0;  // -0 and 0 are one key
+  uint64_t bits;
+  std::memcpy(&bits, &d, sizeof bits);
+  bits = (bits & 0x8000000000000000ull) ? ~bits : bits | 0x8000000000000000ull;
+  std::string out(8, '\0');
+  for (int i = 0; i < 8; ++i) out[i] = char(bits >> (56 - 8 * i) & 0xFF);
+  return out;
+}
+
+const char* const kSchema =
+    "CREATE TABLE IF NOT EXISTS tags(id INTEGER PRIMARY KEY, name TEXT NOT NULL UNIQUE, expr TEXT NOT NULL,"
+    " keytype TEXT NOT NULL);"
+    "CREATE TABLE IF NOT EXISTS state(id INTEGER PRIMARY KEY CHECK(id = 1), records INTEGER NOT NULL,"
+    " layout TEXT NOT NULL, identity TEXT NOT NULL);"
+    "INSERT OR IGNORE INTO state VALUES(1, -1, '', '');";
+
+}  // namespace
+
+char keyTypeOf(const rt::Value& value, const std::string& fileName) {
+  switch (value.type()) {
+    case rt::Type::Text: return 'C';
+    case rt::Type::Number: return 'N';
+    case rt::Type::Date: return 'D';
+    case rt::Type::Logical: return 'L';
+    default: throw tableError(rt::GenCode::Argument, std::string("Key of type ") + value.typeLetter() + " cannot be indexed", fileName);
+  }
+}
+
+std::string encodeKey(const rt::Value& value, char type, const std::string& fileName) {
+  if (keyTypeOf(value, fileName) != type)
+    throw tableError(rt::GenCode::Argument, std::string("Key type mismatch: order keys are of type ") + type + ", not " + value.typeLetter(), fileName);
+  switch (type) {
+    case 'C': return collationKey(value.text());
+    case 'N': return orderedDouble(value.num());
+    case 'D': return orderedDouble(double(value.date().julian));
+    default: return value.logical() ? "T" : "F";
+  }
+}
+
+IndexFile::IndexFile(const std::string& name, bool create) : name_(name), path_(diskPath(name)) {
+  struct stat st;
+  bool exists = ::stat(path_.c_str(), &st) == 0;
+  if (!exists && !create) throw tableError(rt::GenCode::Open, "Index file not found", name);
+  if (exists && !S_ISREG(st.st_mode)) throw tableError(rt::GenCode::Open, "Not an index file", name);
+  int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (create ? SQLITE_OPEN_CREATE : 0);
+  if (sqlite3_open_v2(path_.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
+    std::string why = db_ ? sqlite3_errmsg(db_) : "out of memory";
+    sqlite3_close(db_);
+    db_ = nullptr;
+    throw tableError(rt::GenCode::Open, "Cannot open index file (" + why + ")", name);
+  }
+  try {
+    sqlite3_busy_timeout(db_, 30000);
+    if (!exists || st.st_size == 0) {
+      exec("PRAGMA journal_mode=WAL");
+      exec(kSchema);
+    }
+    exec("PRAGMA synchronous=NORMAL");
+    load();
+  } catch (...) {
+    for (auto& list : statements_)
+      for (sqlite3_stmt* s : list) sqlite3_finalize(s);
+    sqlite3_close(db_);
+    db_ = nullptr;
+    throw;
+  }
+}
+
+IndexFile::~IndexFile() {
+  for (auto& list : statements_)
+    for (sqlite3_stmt* s : list) sqlite3_finalize(s);
+  sqlite3_close(db_);
+}
+
+void IndexFile::fail(const std::string& what) {
+  int code = sqlite3_errcode(db_);
+  bool damaged = code == SQLITE_NOTADB || code == SQLITE_CORRUPT || code == SQLITE_ERROR;
+  throw tableError(damaged ? rt::GenCode::Corruption : rt::GenCode::Read,
+                   (damaged ? "Damaged index file (" : "Index file error (") + what + ": " + sqlite3_errmsg(db_) + ")", name_);
+}
+
+void IndexFile::exec(const char* sql) {
+  if (sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) != SQLITE_OK) fail("cannot read or write");
+}
+
+void IndexFile::load() {
+  sqlite3_stmt* stmt = nullptr;
+  const char* sql =
+      "SELECT s.records, s.layout, s.identity, t.id, t.name, t.expr, t.keytype"
+      " FROM state s LEFT JOIN tags t ORDER BY t.id";
+  if (sqlite3_prepare_v2(db_, sql, -1, &stmt, nullptr) != SQLITE_OK) fail("not an index file");
+  tags_.clear();
+  int rc;
+  bool any = false;
+  while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    any = true;
+    state_.records = sqlite3_column_int64(stmt, 0);
+    state_.layout = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1));
+    state_.identity = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 2));
+    if (sqlite3_column_type(stmt, 3) == SQLITE_NULL) continue;
+    Tag tag;
+    tag.id = sqlite3_column_int64(stmt, 3);
+    tag.name = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 4));
+    tag.expression = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 5));
+    const char* type = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 6));
+    tag.keyType = type && *type ? *type : 'C';
+    if (std::strchr("CNDL", tag.keyType) == nullptr) {
+      sqlite3_finalize(stmt);
+      throw tableError(rt::GenCode::Corruption, "Damaged index file (tag " + tag.name + ")", name_);
+    }
+    tags_.push_back(tag);
+  }
+  sqlite3_finalize(stmt);
+  if (rc != SQLITE_DONE) fail("cannot read its tags");
+  if (!any) throw tableError(rt::GenCode::Corruption, "Damaged index file (no state)", name_);
+  statements_.assign(tags_.size(), std::vector<sqlite3_stmt*>(kStatementCount, nullptr));
+}
+
+const IndexState& IndexFile::refreshState() {
+  sqlite3_stmt* stmt = nullptr;
+  if (sqlite3_prepare_v2(db_, "SELECT records, layout, identity FROM state", -1, &stmt, nullptr) != SQLITE_OK) fail("cannot read its state");
+  if (sqlite3_step(stmt) == SQLITE_ROW) {
+    state_.records = sqlite3_column_int64(stmt, 0);
+    state_.layout = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1));
+    state_.identity = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 2));
+  }
+  sqlite3_finalize(stmt);
+  return state_;
+}
+
+IndexFile::Transaction::Transaction(IndexFile& file) : file_(file) { file_.exec("BEGIN IMMEDIATE"); }
+
+IndexFile::Transaction::~Transaction() {
+  if (!done_) sqlite3_exec(file_.db_, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+void IndexFile::Transaction::commit() {
+  file_.exec("COMMIT");
+  done_ = true;
+}
+
+void IndexFile::writeState(const IndexState& state) {
+  sqlite3_stmt* stmt = nullptr;
+  if (sqlite3_prepare_v2(db_, "UPDATE state SET records = ?, layout = ?, identity = ?", -1, &stmt, nullptr) != SQLITE_OK) fail("cannot write its state");
+  sqlite3_bind_int64(stmt, 1, state.records);
+  sqlite3_bind_text(stmt, 2, state.layout.c_str(), -1, SQLITE_TRANSIENT);
+  sqlite3_bind_text(stmt, 3, state.identity.c_str(), -1, SQLITE_TRANSIENT);
+  int rc = sqlite3_step(stmt);
+  sqlite3_finalize(stmt);
+  if (rc != SQLITE_DONE) fail("cannot write its state");
+  state_ = state;
+}
+
+size_t IndexFile::defineTag(const std::string& name, const std::string& expression, char keyType) {
+  for (size_t i = 0; i < tags_.size(); ++i) {
+    if (tags_[i].name != name) continue;
+    clearTag(i);
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db_, "UPDATE tags SET expr = ?, keytype = ? WHERE id = ?", -1, &stmt, nullptr) != SQLITE_OK) fail("cannot write a tag");
+    std::string type(1, keyType);
+    sqlite3_bind_text(stmt, 1, expression.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(stmt, 2, type.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_int64(stmt, 3, tags_[i].id);
+    int rc = sqlite3_step(stmt);
+    sqlite3_finalize(stmt);
+    if (rc != SQLITE_DONE) fail("cannot write a tag");
+    tags_[i].expression = expression;
+    tags_[i].keyType = keyType;
+    return i;
+  }
+  sqlite3_stmt* stmt = nullptr;
+  if (sqlite3_prepare_v2(db_, "INSERT INTO tags(name, expr, keytype) VALUES(?, ?, ?)", -1, &stmt, nullptr) != SQLITE_OK) fail("cannot write a tag");
+  std::string type(1, keyType);
+  sqlite3_bind_text(stmt, 1, name.c_str(), -1, SQLITE_TRANSIENT);
+  sqlite3_bind_text(stmt, 2, expression.c_str(), -1, SQLITE_TRANSIENT);
+  sqlite3_bind_text(stmt, 3, type.c_str(), -1, SQLITE_TRANSIENT);
+  int rc = sqlite3_step(stmt);
+  sqlite3_finalize(stmt);
+  if (rc != SQLITE_DONE) fail("cannot write a tag");
+  Tag tag{sqlite3_last_insert_rowid(db_), name, expression, keyType};
+  std::string create = "CREATE TABLE IF NOT EXISTS keys_" + std::to_string(tag.id) +
+                       "(key BLOB NOT NULL, recno INTEGER NOT NULL, PRIMARY KEY(key, recno)) WITHOUT ROWID";
+  exec(create.c_str());
+  tags_.push_back(tag);
+  statements_.emplace_back(kStatementCount, nullptr);
+  return tags_.size() - 1;
+}
+
+void IndexFile::clearTag(size_t tag) {
+  std::string sql = "DELETE FROM keys_" + std::to_string(tags_[tag].id);
+  exec(sql.c_str());
+}
+
+sqlite3_stmt* IndexFile::statement(size_t tag, Statement which) {
+  sqlite3_stmt*& stmt = statements_[tag][which];
+  if (stmt) {
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
+    return stmt;
+  }
+  std::string table = "keys_" + std::to_string(tags_[tag].id);
+  std::string sql;
+  switch (which) {
+    case kFirst: sql = "SELECT key, recno FROM " + table + " ORDER BY key, recno LIMIT 1"; break;
+    case kLast: sql = "SELECT key, recno FROM " + table + " ORDER BY key DESC, recno DESC LIMIT 1"; break;
+    case kAfter: sql = "SELECT key, recno FROM " + table + " WHERE (key, recno) > (?1, ?2) ORDER BY key, recno LIMIT 1"; break;
+    case kBefore: sql = "SELECT key, recno FROM " + table + " WHERE (key, recno) < (?1, ?2) ORDER BY key DESC, recno DESC LIMIT 1"; break;
+    case kAtLeast: sql = "SELECT key, recno FROM " + table + " WHERE key >= ?1 ORDER BY key, recno LIMIT 1"; break;
+    case kInsert: sql = "INSERT OR REPLACE INTO " + table + "(key, recno) VALUES(?1, ?2)"; break;
+    case kRemove: sql = "DELETE FROM " + table + " WHERE key = ?1 AND recno = ?2"; break;
+    case kContains: sql = "SELECT 1 FROM " + table + " WHERE key = ?1 AND recno = ?2"; break;
+    default: break;
+  }
+  if (sqlite3_prepare_v3(db_, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) != SQLITE_OK)
+    fail("tag " + tags_[tag].name);
+  return stmt;
+}
+
+std::optional<IndexEntry> IndexFile::fetch(sqlite3_stmt* stmt) {
+  int rc = sqlite3_step(stmt);
+  if (rc == SQLITE_DONE) {
+    sqlite3_reset(stmt);
+    return std::nullopt;
+  }
+  if (rc != SQLITE_ROW) fail("cannot read keys");
+  IndexEntry entry;
+  const void* blob = sqlite3_column_blob(stmt, 0);
+  entry.key.assign(static_cast<const char*>(blob), size_t(sqlite3_column_bytes(stmt, 0)));
+  int64_t recno = sqlite3_column_int64(stmt, 1);
+  sqlite3_reset(stmt);  // no read transaction stays open between calls
+  if (recno < 1 || recno > int64_t(UINT32_MAX)) throw tableError(rt::GenCode::Corruption, "Damaged index file (record number)", name_);
+  entry.recno = uint32_t(recno);
+  return entry;
+}
+
+namespace {
+
+void bindKey(sqlite3_stmt* stmt, const std::string& key, uint32_t recno) {
+  sqlite3_bind_blob(stmt, 1, key.data(), int(key.size()), SQLITE_STATIC);
+  sqlite3_bind_int64(stmt, 2, recno);
+}
+
+}  // namespace
+
+void IndexFile::insert(size_t tag, const std::string& key, uint32_t recno) {
+  sqlite3_stmt* stmt = statement(tag, kInsert);
+  bindKey(stmt, key, recno);
+  int rc = sqlite3_step(stmt);
+  sqlite3_reset(stmt);
+  if (rc != SQLITE_DONE) fail("cannot write keys");
+}
+
+void IndexFile::remove(size_t tag, const std::string& key, uint32_t recno) {
+  sqlite3_stmt* stmt = statement(tag, kRemove);
+  bindKey(stmt, key, recno);
+  int rc = sqlite3_step(stmt);
+  sqlite3_reset(stmt);
+  if (rc != SQLITE_DONE) fail("cannot write keys");
+}
+
+std::optional<IndexEntry> IndexFile::first(size_t tag) { return fetch(statement(tag, kFirst)); }
+
+std::optional<IndexEntry> IndexFile::last(size_t tag) { return fetch(statement(tag, kLast)); }
+
+std::optional<IndexEntry> IndexFile::after(size_t tag, const std::string& key, uint32_t recno) {
+  sqlite3_stmt* stmt = statement(tag, kAfter);
+  bindKey(stmt, key, recno);
+  return fetch(stmt);
+}
+
+std::optional<IndexEntry> IndexFile::before(size_t tag, const std::string& key, uint32_t recno) {
+  sqlite3_stmt* stmt = statement(tag, kBefore);
+  bindKey(stmt, key, recno);
+  return fetch(stmt);
+}
+
+std::optional<IndexEntry> IndexFile::atLeast(size_t tag, const std::string& key) {
+  sqlite3_stmt* stmt = statement(tag, kAtLeast);
+  sqlite3_bind_blob(stmt, 1, key.data(), int(key.size()), SQLITE_STATIC);
+  return fetch(stmt);
+}
+
+bool IndexFile::contains(size_t tag, const std::string& key, uint32_t recno) {
+  sqlite3_stmt* stmt = statement(tag, kContains);
+  bindKey(stmt, key, recno);
+  int rc = sqlite3_step(stmt);
+  sqlite3_reset(stmt);
+  if (rc != SQLITE_ROW && rc != SQLITE_DONE) fail("cannot read keys");
+  return rc == SQLITE_ROW;
+}
+
+}  // namespace tables

@@ -1,0 +1,117 @@
+// A compound index file (".cdx"): several named orders (tags) of one table,
+// each with its key expression and its keys, stored as an SQLite database.
+//
+// Keys are bytes that compare with memcmp in the order the tag wants (texts
+// in the collation of collation.h, numbers and dates as ordered binary), so
+// each tag is one table of (key, record number) pairs in SQLite's B-tree.
+// A state row says how many records of which table the keys cover; the
+// engine compares it with the table when it opens the file and after
+// another process appended, and catches up or rebuilds.
+//
+// Every query reads the file as it is now: what another process committed is
+// seen by the next query.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "runtime/value.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace tables {
+
+// Key bytes of `value` for a tag of key type `type` (C, N, D or L). A value
+// of another type is a run-time error.
+std::string encodeKey(const rt::Value& value, char type, const std::string& fileName);
+
+// The key type letter of a key value (C, N, D, L); other types are a
+// run-time error.
+char keyTypeOf(const rt::Value& value, const std::string& fileName);
+
+struct IndexEntry {
+  std::string key;
+  uint32_t recno = 0;
+};
+
+struct IndexState {
+  int64_t records = -1;  // -1: never filled
+  std::string layout;    // the table's field layout signature
+  std::string identity;  // the table file's device and inode
+};
+
+class IndexFile {
+ public:
+  struct Tag {
+    int64_t id = 0;
+    std::string name;  // capitals
+    std::string expression;
+    char keyType = 'C';
+  };
+
+  // Opens index file `name` (found without regard to case); with `create`, a
+  // missing file is made empty. A missing file (without `create`) or one that
+  // is not such an index is a run-time error naming it.
+  IndexFile(const std::string& name, bool create);
+  ~IndexFile();
+  IndexFile(const IndexFile&) = delete;
+  IndexFile& operator=(const IndexFile&) = delete;
+
+  const std::string& name() const { return name_; }
+  const std::string& path() const { return path_; }
+  const std::vector<Tag>& tags() const { return tags_; }
+  const IndexState& state() const { return state_; }
+  // Re-reads the state row (another process may have changed it).
+  const IndexState& refreshState();
+
+  // A write transaction; every change below happens inside one.
+  class Transaction {
+   public:
+    explicit Transaction(IndexFile& file);
+    ~Transaction();  // rolls back unless committed
+    void commit();
+
+   private:
+    IndexFile& file_;
+    bool done_ = false;
+  };
+
+  void writeState(const IndexState& state);
+  // Adds tag `name` or, when it exists, empties it and gives it `expression`;
+  // returns its position in tags().
+  size_t defineTag(const std::string& name, const std::string& expression, char keyType);
+  void clearTag(size_t tag);
+  void insert(size_t tag, const std::string& key, uint32_t recno);
+  void remove(size_t tag, const std::string& key, uint32_t recno);
+
+  std::optional<IndexEntry> first(size_t tag);
+  std::optional<IndexEntry> last(size_t tag);
+  std::optional<IndexEntry> after(size_t tag, const std::string& key, uint32_t recno);
+  std::optional<IndexEntry> before(size_t tag, const std::string& key, uint32_t recno);
+  // The first entry whose key is not below `key`.
+  std::optional<IndexEntry> atLeast(size_t tag, const std::string& key);
+  // Whether (key, recno) is in the tag.
+  bool contains(size_t tag, const std::string& key, uint32_t recno);
+
+ private:
+  enum Statement { kFirst, kLast, kAfter, kBefore, kAtLeast, kInsert, kRemove, kContains, kStatementCount };
+
+  sqlite3_stmt* statement(size_t tag, Statement which);
+  std::optional<IndexEntry> fetch(sqlite3_stmt* stmt);
+  void exec(const char* sql);
+  [[noreturn]] void fail(const std::string& what);
+  void load();
+
+  std::string name_;
+  std::string path_;
+  sqlite3* db_ = nullptr;
+  std::vector<Tag> tags_;
+  std::vector<std::vector<sqlite3_stmt*>> statements_;
+  IndexState state_;
+};
+
+}  // namespace tables

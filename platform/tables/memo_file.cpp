@@ -1,0 +1,119 @@
+#include "tables/memo_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "tables/file_names.h"
+#include "tables/locks.h"
+#include "tables/table_error.h"
+
+namespace tables {
+
+namespace {
+
+std::string headerBlock(uint32_t nextFree) {
+  std::string block(kMemoBlock, '\0');
+  for (int i = 0; i < 4; ++i) block[i] = char(nextFree >> (8 * i) & 0xFF);
+  block[16] = '\x03';  // dBase III memo
+  return block;
+}
+
+void writeAll(int fd, const std::string& data, off_t offset, const std::string& name) {
+  size_t done = 0;
+  while (done < data.size()) {
+    ssize_t put = ::pwrite(fd, data.data() + done, data.size() - done, offset + off_t(done));
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) ioError(rt::GenCode::Write, "Cannot write memo file", name, put < 0 ? errno : ENOSPC);
+    done += size_t(put);
+  }
+}
+
+}  // namespace
+
+MemoFile::MemoFile(const std::string& name) : name_(name) {
+  std::string path = diskPath(name);
+  fd_ = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+  if (fd_ < 0) {
+    int err = errno;
+    ioError(rt::GenCode::Open, err == ENOENT ? "Memo file not found" : "Cannot open memo file", name, err);
+  }
+  struct stat st;
+  if (::fstat(fd_, &st) != 0 || st.st_size < off_t(kMemoBlock)) {
+    ::close(fd_);
+    throw tableError(rt::GenCode::Corruption, "Damaged memo file (header truncated)", name);
+  }
+}
+
+MemoFile::~MemoFile() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+void MemoFile::create(const std::string& name) {
+  std::string path = diskPath(name);
+  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) ioError(rt::GenCode::Create, "Cannot create memo file", name, errno);
+  try {
+    writeAll(fd, headerBlock(1), 0, name);
+  } catch (...) {
+    ::close(fd);
+    throw;
+  }
+  ::close(fd);
+}
+
+std::string MemoFile::read(uint32_t block) {
+  struct stat st;
+  if (::fstat(fd_, &st) != 0) ioError(rt::GenCode::Read, "Cannot read memo file", name_, errno);
+  uint64_t offset = uint64_t(block) * kMemoBlock;
+  if (block == 0 || offset >= uint64_t(st.st_size))
+    throw tableError(rt::GenCode::Corruption, "Damaged memo file (block " + std::to_string(block) + " beyond its end)", name_);
+  std::string text;
+  char buffer[kMemoBlock * 8];
+  while (offset < uint64_t(st.st_size)) {
+    ssize_t got = ::pread(fd_, buffer, sizeof buffer, off_t(offset));
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) ioError(rt::GenCode::Read, "Cannot read memo file", name_, errno);
+    if (got == 0) break;
+    const char* end = static_cast<const char*>(std::memchr(buffer, '\x1A', size_t(got)));
+    if (end) {
+      text.append(buffer, size_t(end - buffer));
+      return text;
+    }
+    text.append(buffer, size_t(got));
+    offset += uint64_t(got);
+  }
+  return text;  // a memo that reaches the end of the file without its end mark
+}
+
+uint32_t MemoFile::append(const std::string& text) {
+  // Other processes append memos too: the next-free number is read and
+  // advanced under the memo file's header lock.
+  waitLock(fd_, kHeaderByte, 1, LockMode::Exclusive, name_);
+  struct Release {
+    int fd;
+    ~Release() { unlock(fd, kHeaderByte, 1); }
+  } release{fd_};
+  unsigned char head[4];
+  if (::pread(fd_, head, 4, 0) != 4) throw tableError(rt::GenCode::Corruption, "Damaged memo file (header truncated)", name_);
+  uint32_t block = uint32_t(head[0]) | uint32_t(head[1]) << 8 | uint32_t(head[2]) << 16 | uint32_t(head[3]) << 24;
+  struct stat st;
+  if (::fstat(fd_, &st) != 0) ioError(rt::GenCode::Read, "Cannot read memo file", name_, errno);
+  // A next-free number below the file's end would overwrite memos: go past.
+  uint32_t endBlock = uint32_t((uint64_t(st.st_size) + kMemoBlock - 1) / kMemoBlock);
+  if (block < endBlock) block = endBlock;
+  if (block == 0) block = 1;
+  std::string data = text + "\x1A\x1A";
+  data.resize((data.size() + kMemoBlock - 1) / kMemoBlock * kMemoBlock, '\0');
+  writeAll(fd_, data, off_t(uint64_t(block) * kMemoBlock), name_);
+  uint32_t next = block + uint32_t(data.size() / kMemoBlock);
+  std::string nextBytes(4, '\0');
+  for (int i = 0; i < 4; ++i) nextBytes[i] = char(next >> (8 * i) & 0xFF);
+  writeAll(fd_, nextBytes, 0, name_);
+  return block;
+}
+
+}  // namespace tables

@@ -1,0 +1,43 @@
+// A DBT memo file of dBase III: 512-byte blocks; block 0 holds the number of
+// the next free block; a memo is text ended by 1Ah 1Ah, starting at a block
+// boundary, its block number written in the memo field of the record.
+//
+// A new memo value always takes fresh blocks at the end, so a reader of the
+// old value never sees half of the new one. In a shared table the next-free
+// number is taken under the memo file's own header lock.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace tables {
+
+constexpr uint32_t kMemoBlock = 512;
+
+class MemoFile {
+ public:
+  // Opens memo file `name` (found without regard to case); a missing or
+  // damaged file is a run-time error naming it.
+  explicit MemoFile(const std::string& name);
+  ~MemoFile();
+  MemoFile(const MemoFile&) = delete;
+  MemoFile& operator=(const MemoFile&) = delete;
+
+  // Writes a new empty memo file (replacing one of that name).
+  static void create(const std::string& name);
+
+  const std::string& name() const { return name_; }
+
+  // The memo that starts at `block`; a block beyond the file is a run-time
+  // error naming the file.
+  std::string read(uint32_t block);
+
+  // Stores `text` in fresh blocks and returns the first block's number.
+  uint32_t append(const std::string& text);
+
+ private:
+  std::string name_;
+  int fd_ = -1;
+};
+
+}  // namespace tables

@@ -1,0 +1,523 @@
+// The workspace: numbered work areas, the current one, and the public
+// operations of tables.h, each handing its failures to the run time's error
+// handler.
+#include "tables/tables.h"
+
+#include <memory>
+#include <vector>
+
+#include "runtime/error.h"
+#include "runtime/memvars.h"
+#include "runtime/settings.h"
+#include "runtime/text.h"
+#include "tables/dbf_file.h"
+#include "tables/file_names.h"
+#include "tables/memo_file.h"
+#include "tables/table_error.h"
+#include "tables/work_area.h"
+
+namespace tables {
+
+Condition::Condition(const rt::Value& blockOrText) {
+  if (blockOrText.isBlock()) block_ = blockOrText;
+  else if (!blockOrText.isNil()) text_ = blockOrText.text("condition");
+}
+
+namespace {
+
+constexpr int kMaxAreas = 65534;
+
+struct Workspace {
+  std::vector<std::unique_ptr<WorkArea>> areas{1};  // [0] unused: areas count from 1
+  int current = 1;
+
+  Workspace() {
+    rt::setFieldReader([this](const std::string& name) -> std::optional<rt::Value> {
+      WorkArea* area = at(current);
+      if (!area) return std::nullopt;
+      int index = area->record().fieldIndex(rt::UPPER(name));
+      if (index < 0) return std::nullopt;
+      return area->get(index);
+    });
+    rt::addFatalCleanup([this] { closeAll(); });
+  }
+
+  WorkArea* at(int number) {
+    return number >= 1 && number < int(areas.size()) ? areas[size_t(number)].get() : nullptr;
+  }
+
+  int lowestFree() {
+    for (int n = 1; n < int(areas.size()); ++n)
+      if (!areas[size_t(n)]) return n;
+    return int(areas.size());
+  }
+
+  void put(int number, std::unique_ptr<WorkArea> area) {
+    if (number >= int(areas.size())) areas.resize(size_t(number) + 1);
+    areas[size_t(number)] = std::move(area);
+  }
+
+  int find(const std::string& alias) {
+    std::string wanted = rt::UPPER(rt::ALLTRIM(alias));
+    for (int n = 1; n < int(areas.size()); ++n)
+      if (areas[size_t(n)] && areas[size_t(n)]->alias() == wanted) return n;
+    return 0;
+  }
+
+  void close(int number) {
+    WorkArea* area = at(number);
+    if (!area) return;
+    // The area goes even when writing its last change fails.
+    std::unique_ptr<WorkArea> owned = std::move(areas[size_t(number)]);
+    owned->flush();
+  }
+
+  void closeAll() {
+    for (int n = 1; n < int(areas.size()); ++n) {
+      try {
+        close(n);
+      } catch (...) {
+        areas[size_t(n)].reset();
+        if (n == int(areas.size()) - 1) throw;
+      }
+    }
+  }
+};
+
+Workspace& workspace() {
+  static Workspace instance;
+  return instance;
+}
+
+// Runs one public operation: a failure of the layers below goes to the error
+// handler, which ends the process unless it settles the error; an unsettled
+// error must not let the caller go on.
+template <class Fn>
+auto guarded(const char* operation, Fn&& fn) -> decltype(fn()) {
+  try {
+    return fn();
+  } catch (rt::Error& error) {
+    if (error.operation.empty()) error.operation = operation;
+    rt::raise(error);
+    rt::fatalError(error);
+  }
+}
+
+WorkArea& current() {
+  WorkArea* area = workspace().at(workspace().current);
+  if (!area) throw tableError(rt::GenCode::NoTable, "Work area not in use");
+  return *area;
+}
+
+int fieldNumber(WorkArea& area, int pos, const char* operation) {
+  if (pos < 1 || pos > int(area.layout().fields.size())) {
+    rt::Error error = tableError(rt::GenCode::Argument, "No field number " + std::to_string(pos), area.fileName());
+    error.operation = operation;
+    throw error;
+  }
+  return pos - 1;
+}
+
+int fieldNumber(WorkArea& area, const std::string& name, const char* operation) {
+  int index = area.record().fieldIndex(rt::UPPER(rt::ALLTRIM(name)));
+  if (index < 0) {
+    rt::Error error = tableError(rt::GenCode::Argument, "No field " + rt::UPPER(name), area.fileName());
+    error.operation = operation;
+    throw error;
+  }
+  return index;
+}
+
+}  // namespace
+
+// ---- Work areas ---------------------------------------------------------------
+
+int SELECT(const std::string& alias) {
+  return guarded("SELECT", [&] { return alias.empty() ? workspace().current : workspace().find(alias); });
+}
+
+void DBSELECTAREA(int area) {
+  guarded("DBSELECTAREA", [&] {
+    if (area < 0 || area > kMaxAreas)
+      throw tableError(rt::GenCode::Argument, "Work area number out of range " + std::to_string(area));
+    workspace().current = area == 0 ? workspace().lowestFree() : area;
+  });
+}
+
+void DBSELECTAREA(const std::string& alias) {
+  guarded("DBSELECTAREA", [&] {
+    int number = workspace().find(alias);
+    if (number == 0) {
+      rt::Error error = tableError(rt::GenCode::NoAlias, "Alias does not exist: " + rt::UPPER(alias));
+      error.args = {rt::Value(alias)};
+      throw error;
+    }
+    workspace().current = number;
+  });
+}
+
+std::string ALIAS(int area) {
+  WorkArea* open = workspace().at(area == 0 ? workspace().current : area);
+  return open ? open->alias() : "";
+}
+
+bool USED() { return workspace().at(workspace().current) != nullptr; }
+
+// ---- Opening and closing --------------------------------------------------------
+
+bool DBUSEAREA(bool newArea, const std::string& file, const std::string& alias, bool shared) {
+  return guarded("DBUSEAREA", [&] {
+    Workspace& ws = workspace();
+    std::string name = withDefaultExtension(rt::ALLTRIM(file), ".dbf");
+    std::string wanted = rt::UPPER(rt::ALLTRIM(alias.empty() ? baseName(name) : alias));
+    if (!rt::isValidName(wanted)) {
+      rt::Error error = tableError(rt::GenCode::Argument, "Invalid alias \"" + wanted + "\"", name);
+      error.args = {rt::Value(alias)};
+      throw error;
+    }
+    if (!newArea) ws.close(ws.current);
+    if (ws.find(wanted) != 0) throw tableError(rt::GenCode::Argument, "Alias already in use: " + wanted, name);
+    int target = newArea ? ws.lowestFree() : ws.current;
+    if (target > kMaxAreas) throw tableError(rt::GenCode::Open, "No free work area", name);
+    ws.current = target;
+    std::unique_ptr<WorkArea> area;
+    try {
+      area = std::make_unique<WorkArea>(name, wanted, shared);
+    } catch (const OpenRefused&) {
+      rt::Error error = tableError(rt::GenCode::Open, "Open refused: table in use by another user", name);
+      error.osCode = rt::kSharingViolation;
+      error.canDefault = true;
+      error.operation = "DBUSEAREA";
+      rt::raise(error);
+      return false;
+    }
+    rt::setNetErr(false);
+    WorkArea& opened = *area;
+    ws.put(target, std::move(area));
+    std::string cdx = withExtension(name, ".cdx");
+    if (rt::settings().autoOpen && fileExists(cdx)) {
+      opened.openIndex(cdx);
+      opened.setOrder(rt::Value(0));
+    }
+    opened.goTop();
+    return true;
+  });
+}
+
+void DBSETINDEX(const std::string& cdxFile) {
+  guarded("DBSETINDEX", [&] { current().openIndex(withDefaultExtension(rt::ALLTRIM(cdxFile), ".cdx")); });
+}
+
+void DBCLEARINDEX() {
+  guarded("DBCLEARINDEX", [&] { current().clearIndexes(); });
+}
+
+void ORDCREATE(const std::string& cdxFile, const std::string& tag, const std::string& keyExpr) {
+  guarded("ORDCREATE", [&] {
+    current().createOrder(withDefaultExtension(rt::ALLTRIM(cdxFile), ".cdx"), tag, keyExpr);
+  });
+}
+
+bool ORDSETFOCUS(const rt::Value& nameOrNumber) {
+  return guarded("ORDSETFOCUS", [&] { return current().setOrder(nameOrNumber); });
+}
+
+int INDEXORD() {
+  WorkArea* area = workspace().at(workspace().current);
+  return area ? area->order() : 0;
+}
+
+void DBSETORDER(int order) {
+  guarded("DBSETORDER", [&] { current().setOrder(rt::Value(order)); });
+}
+
+std::string ORDNAME(int order) {
+  return guarded("ORDNAME", [&] {
+    WorkArea& area = current();
+    return area.orderName(order == 0 ? area.order() : order);
+  });
+}
+
+int ORDCOUNT() {
+  WorkArea* area = workspace().at(workspace().current);
+  return area ? area->orderCount() : 0;
+}
+
+std::string ORDKEY(int order) {
+  return guarded("ORDKEY", [&] {
+    WorkArea& area = current();
+    return area.orderKey(order == 0 ? area.order() : order);
+  });
+}
+
+void DBCLOSEAREA() {
+  guarded("DBCLOSEAREA", [&] { workspace().close(workspace().current); });
+}
+
+void DBCLOSEALL() {
+  guarded("DBCLOSEALL", [&] { workspace().closeAll(); });
+}
+
+void DBCOMMIT() {
+  guarded("DBCOMMIT", [&] { current().flush(); });
+}
+
+void DBCOMMITALL() {
+  guarded("DBCOMMITALL", [&] {
+    Workspace& ws = workspace();
+    for (int n = 1; n < int(ws.areas.size()); ++n)
+      if (WorkArea* area = ws.at(n)) area->flush();
+  });
+}
+
+// ---- Navigation and search ---------------------------------------------------------
+
+void DBGOTOP() {
+  guarded("DBGOTOP", [&] { current().goTop(); });
+}
+
+void DBGOBOTTOM() {
+  guarded("DBGOBOTTOM", [&] { current().goBottom(); });
+}
+
+void DBSKIP(long n) {
+  guarded("DBSKIP", [&] { current().skip(n); });
+}
+
+void DBGOTO(long recno) {
+  guarded("DBGOTO", [&] { current().goTo(recno); });
+}
+
+long RECNO() {
+  WorkArea* area = workspace().at(workspace().current);
+  return area ? area->recno() : 0;
+}
+
+long LASTREC() {
+  return guarded("LASTREC", [&] {
+    WorkArea* area = workspace().at(workspace().current);
+    return area ? area->lastRec() : 0L;
+  });
+}
+
+bool EOF_() {
+  WorkArea* area = workspace().at(workspace().current);
+  return area ? area->eof() : true;
+}
+
+bool BOF_() {
+  WorkArea* area = workspace().at(workspace().current);
+  return area ? area->bof() : true;
+}
+
+bool FOUND() {
+  WorkArea* area = workspace().at(workspace().current);
+  return area ? area->found() : false;
+}
+
+bool DBSEEK(const rt::Value& key, std::optional<bool> softSeek) {
+  return guarded("DBSEEK", [&] {
+    return current().seek(key, softSeek.value_or(rt::settings().softSeek));
+  });
+}
+
+void DBSETFILTER(const Condition& condition) {
+  guarded("DBSETFILTER", [&] { current().setFilter(condition); });
+}
+
+void DBCLEARFILTER() {
+  guarded("DBCLEARFILTER", [&] { current().clearFilter(); });
+}
+
+std::string DBFILTER() {
+  WorkArea* area = workspace().at(workspace().current);
+  return area ? area->filterText() : "";
+}
+
+bool LOCATE(const Condition& condition) {
+  return guarded("__DBLOCATE", [&] { return current().locate(condition); });
+}
+
+bool CONTINUE() {
+  return guarded("__DBCONTINUE", [&] { return current().continueLocate(); });
+}
+
+// ---- Records ---------------------------------------------------------------------
+
+rt::Value FIELDGET(int pos) {
+  return guarded("FIELDGET", [&] {
+    WorkArea& area = current();
+    return area.get(fieldNumber(area, pos, "FIELDGET"));
+  });
+}
+
+rt::Value fieldGet(const std::string& name) {
+  return guarded("FIELDGET", [&] {
+    WorkArea& area = current();
+    return area.get(fieldNumber(area, name, "FIELDGET"));
+  });
+}
+
+void FIELDPUT(int pos, const rt::Value& value) {
+  guarded("FIELDPUT", [&] {
+    WorkArea& area = current();
+    area.put(fieldNumber(area, pos, "FIELDPUT"), value);
+  });
+}
+
+void fieldPut(const std::string& name, const rt::Value& value) {
+  guarded("FIELDPUT", [&] {
+    WorkArea& area = current();
+    area.put(fieldNumber(area, name, "FIELDPUT"), value);
+  });
+}
+
+int FCOUNT() {
+  WorkArea* area = workspace().at(workspace().current);
+  return area ? int(area->layout().fields.size()) : 0;
+}
+
+std::string FIELDNAME(int pos) {
+  WorkArea* area = workspace().at(workspace().current);
+  if (!area || pos < 1 || pos > int(area->layout().fields.size())) return "";
+  return area->layout().fields[size_t(pos - 1)].name;
+}
+
+int FIELDPOS(const std::string& name) {
+  WorkArea* area = workspace().at(workspace().current);
+  return area ? area->record().fieldIndex(rt::UPPER(rt::ALLTRIM(name))) + 1 : 0;
+}
+
+void DBDELETE() {
+  guarded("DBDELETE", [&] { current().setDeleted(true); });
+}
+
+void DBRECALL() {
+  guarded("DBRECALL", [&] { current().setDeleted(false); });
+}
+
+bool DELETED() {
+  WorkArea* area = workspace().at(workspace().current);
+  return area ? area->deleted() : false;
+}
+
+// ---- Structure ---------------------------------------------------------------------
+
+void DBCREATE(const std::string& file, const rt::Value& structure) {
+  guarded("DBCREATE", [&] {
+    std::string name = withDefaultExtension(rt::ALLTRIM(file), ".dbf");
+    std::vector<FieldDesc> fields;
+    for (const rt::Value& row : structure.arr("DBCREATE")) {
+      const rt::Array& cells = row.arr("DBCREATE");
+      if (cells.size() < 4) throw tableError(rt::GenCode::Argument, "A structure row needs name, type, length and decimals", name);
+      FieldDesc field;
+      field.name = rt::ALLTRIM(cells[0].text("DBCREATE"));
+      std::string type = rt::UPPER(rt::ALLTRIM(cells[1].text("DBCREATE")));
+      field.type = type.empty() ? '?' : type[0];
+      double length = cells[2].num("DBCREATE");
+      double decimals = cells[3].num("DBCREATE");
+      if (length < 0 || length > 255 || decimals < 0 || decimals > 255)
+        throw tableError(rt::GenCode::Argument, "Field " + field.name + ": length out of range", name);
+      field.length = int(length);
+      field.decimals = int(decimals);
+      fields.push_back(field);
+    }
+    DbfLayout layout = makeLayout(std::move(fields), name);
+    DbfFile::create(name, layout);
+    if (layout.hasMemo()) MemoFile::create(withExtension(name, ".dbt"));
+  });
+}
+
+rt::Value DBSTRUCT() {
+  return guarded("DBSTRUCT", [&] {
+    rt::Value rows = rt::Value::array();
+    for (const FieldDesc& f : current().layout().fields)
+      rows.arr().push_back(rt::Value::array({rt::Value(f.name), rt::Value(std::string(1, f.type)),
+                                             rt::Value::number(f.length, 3, 0), rt::Value::number(f.decimals, 3, 0)}));
+    return rows;
+  });
+}
+
+void DBAPP(const std::string& file, const Condition& condition) {
+  guarded("__DBAPP", [&] {
+    Workspace& ws = workspace();
+    int targetNumber = ws.current;
+    WorkArea& target = current();
+    if (target.shared() && !target.lockFile())
+      throw tableError(rt::GenCode::Lock, "Table lock required to append from another table", target.fileName());
+    std::string name = withDefaultExtension(rt::ALLTRIM(file), ".dbf");
+    int sourceNumber = ws.lowestFree();
+    ws.put(sourceNumber, nullptr);
+    std::unique_ptr<WorkArea> opened;
+    try {
+      opened = std::make_unique<WorkArea>(name, "__DBAPP_SOURCE", true);
+    } catch (const OpenRefused&) {
+      throw tableError(rt::GenCode::Open, "Table to append from is in use by another user", name);
+    }
+    WorkArea& source = *opened;
+    ws.put(sourceNumber, std::move(opened));
+    struct Restore {
+      Workspace& ws;
+      int source, target;
+      ~Restore() {
+        ws.areas[size_t(source)].reset();
+        ws.current = target;
+      }
+    } restore{ws, sourceNumber, targetNumber};
+
+    std::vector<std::pair<int, int>> matched;  // target field, source field
+    const auto& fields = target.layout().fields;
+    for (size_t i = 0; i < fields.size(); ++i) {
+      int from = source.record().fieldIndex(fields[i].name);
+      if (from >= 0) matched.emplace_back(int(i), from);
+    }
+    ws.current = sourceNumber;
+    CompiledCondition accept(condition, source.record());
+    for (source.goTop(); !source.eof(); source.skip(1)) {
+      ws.current = sourceNumber;
+      if (!accept.holds(source.record())) continue;
+      ws.current = targetNumber;
+      if (!target.append()) throw tableError(rt::GenCode::AppendLock, "Append refused", target.fileName());
+      for (const auto& [to, from] : matched) target.put(to, source.get(from));
+      if (source.deleted()) target.setDeleted(true);
+      target.flush();
+    }
+  });
+}
+
+// ---- Locks and appends ----------------------------------------------------------------
+
+bool FLOCK() {
+  return guarded("FLOCK", [&] { return current().lockFile(); });
+}
+
+bool RLOCK() {
+  return guarded("RLOCK", [&] { return current().lockRecord(); });
+}
+
+void DBUNLOCK() {
+  guarded("DBUNLOCK", [&] { current().unlockAll(); });
+}
+
+void DBUNLOCKALL() {
+  guarded("DBUNLOCKALL", [&] {
+    Workspace& ws = workspace();
+    for (int n = 1; n < int(ws.areas.size()); ++n)
+      if (WorkArea* area = ws.at(n)) area->unlockAll();
+  });
+}
+
+bool DBAPPEND() {
+  return guarded("DBAPPEND", [&] {
+    rt::setNetErr(false);
+    WorkArea& area = current();
+    if (area.append()) return true;
+    rt::Error error = tableError(rt::GenCode::AppendLock, "Append refused: table locked by another user", area.fileName());
+    error.canDefault = true;
+    error.operation = "DBAPPEND";
+    rt::raise(error);
+    return false;
+  });
+}
+
+}  // namespace tables

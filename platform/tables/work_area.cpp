@@ -1,0 +1,588 @@
+#include "tables/work_area.h"
+
+#include "runtime/memvars.h"
+#include "runtime/settings.h"
+#include "runtime/text.h"
+#include "tables/collation.h"
+#include "tables/file_names.h"
+#include "tables/locks.h"
+#include "tables/table_error.h"
+
+namespace tables {
+
+// ---- Conditions -------------------------------------------------------------
+
+CompiledCondition::CompiledCondition(const Condition& condition, const RecordView& layout) : text_(condition.text()) {
+  if (condition.isBlock()) block_ = condition.block();
+  else if (!condition.text().empty()) expression_ = std::make_unique<Expression>(condition.text(), layout);
+}
+
+bool CompiledCondition::holds(const RecordView& record) const {
+  if (expression_) return expression_->holds(record);
+  if (block_.isBlock()) {
+    rt::Value result = block_.eval();
+    if (!result.isLogical()) {
+      rt::Error error("Argument error, a condition's block must give a logical", "condition", {result});
+      error.genCode = rt::GenCode::Argument;
+      throw error;
+    }
+    return result.logical();
+  }
+  return true;
+}
+
+// ---- Opening and closing ----------------------------------------------------
+
+namespace {
+
+std::unique_ptr<MemoFile> openMemo(const DbfFile& dbf, const std::string& file) {
+  if (!dbf.layout().hasMemo()) return nullptr;
+  return std::make_unique<MemoFile>(withExtension(file, ".dbt"));
+}
+
+}  // namespace
+
+WorkArea::WorkArea(const std::string& file, std::string alias, bool shared)
+    : file_(file),
+      alias_(std::move(alias)),
+      shared_(shared),
+      dbf_(std::make_unique<DbfFile>(file)),
+      memo_(openMemo(*dbf_, file)),
+      current_(dbf_->layout(), memo_.get(), file) {
+  if (!tryLock(dbf_->fd(), kOpenByte, 1, shared ? LockMode::Shared : LockMode::Exclusive, file)) throw OpenRefused{};
+  updateReadAhead();
+  setEof();
+}
+
+WorkArea::~WorkArea() = default;
+
+void WorkArea::updateReadAhead() { dbf_->setReadAhead(!shared_ || fileLock_); }
+
+// ---- Indexes ----------------------------------------------------------------
+
+void WorkArea::compileKeys(OpenIndex& index) {
+  index.keys.clear();
+  for (const IndexFile::Tag& tag : index.file->tags())
+    index.keys.push_back(std::make_unique<Expression>(tag.expression, current_));
+}
+
+void WorkArea::openIndex(const std::string& file) {
+  std::string path = diskPath(file);
+  for (const auto& open : indexes_)
+    if (open->file->path() == path) {
+      if (order_ == 0 && orderCount() > 0) order_ = 1;
+      return;
+    }
+  flush();
+  auto index = std::make_unique<OpenIndex>();
+  index->file = std::make_unique<IndexFile>(file, false);
+  compileKeys(*index);
+  {
+    std::optional<HeaderLock> lock;
+    if (shared_) lock.emplace(dbf_->fd(), file_);
+    reconcile(*index);
+  }
+  bool hadOrders = orderCount() > 0;
+  indexes_.push_back(std::move(index));
+  if (order_ == 0 && !hadOrders && orderCount() > 0) order_ = 1;
+}
+
+void WorkArea::clearIndexes() {
+  flush();
+  indexes_.clear();
+  order_ = 0;
+}
+
+void WorkArea::createOrder(const std::string& file, const std::string& tagName, const std::string& keyExpr) {
+  flush();
+  std::string name = rt::UPPER(rt::ALLTRIM(tagName));
+  if (!rt::isValidName(name) || name.size() > 10)
+    throw tableError(rt::GenCode::Argument, "Invalid order name \"" + tagName + "\"", file);
+  Expression key(keyExpr, current_);
+  std::string path = diskPath(file);
+  OpenIndex* index = nullptr;
+  for (const auto& open : indexes_)
+    if (open->file->path() == path) index = open.get();
+  if (!index) {
+    auto fresh = std::make_unique<OpenIndex>();
+    fresh->file = std::make_unique<IndexFile>(file, true);
+    compileKeys(*fresh);
+    indexes_.push_back(std::move(fresh));
+    index = indexes_.back().get();
+  }
+  std::optional<HeaderLock> lock;
+  if (shared_) lock.emplace(dbf_->fd(), file_);
+  uint32_t count = dbf_->refreshCount();
+  // The key type comes from the first record, or a blank one.
+  RecordImage image(dbf_->layout(), memo_.get(), file_);
+  if (count > 0) dbf_->readRecord(1, image.bytes());
+  image.setRecordNumber(1);
+  char keyType = keyTypeOf(key.eval(image), file);
+  reconcile(*index);
+  {
+    IndexFile::Transaction txn(*index->file);
+    size_t tag = index->file->defineTag(name, keyExpr, keyType);
+    compileKeys(*index);
+    for (uint32_t r = 1; r <= count; ++r) {
+      dbf_->readRecord(r, image.bytes());
+      image.setRecordNumber(r);
+      index->file->insert(tag, keyOf(*index, tag, image), r);
+    }
+    txn.commit();
+  }
+  int number = 0;
+  for (const auto& open : indexes_) {
+    if (open.get() == index) {
+      for (size_t t = 0; t < open->file->tags().size(); ++t)
+        if (open->file->tags()[t].name == name) order_ = number + int(t) + 1;
+      break;
+    }
+    number += int(open->file->tags().size());
+  }
+}
+
+void WorkArea::reconcile(OpenIndex& index) {
+  IndexFile& file = *index.file;
+  uint32_t count = dbf_->refreshCount();
+  const IndexState& state = file.refreshState();
+  bool sameTable = state.layout == dbf_->layout().signature() && state.identity == dbf_->identity();
+  if (sameTable && state.records == int64_t(count)) return;
+  IndexFile::Transaction txn(file);
+  if (sameTable && state.records >= 0 && state.records < int64_t(count)) {
+    insertKeys(index, uint32_t(state.records) + 1, count);
+  } else {
+    for (size_t t = 0; t < file.tags().size(); ++t) file.clearTag(t);
+    insertKeys(index, 1, count);
+  }
+  file.writeState({int64_t(count), dbf_->layout().signature(), dbf_->identity()});
+  txn.commit();
+}
+
+void WorkArea::insertKeys(OpenIndex& index, uint32_t from, uint32_t to) {
+  RecordImage image(dbf_->layout(), memo_.get(), file_);
+  for (uint32_t r = from; r <= to; ++r) {
+    dbf_->readRecord(r, image.bytes());
+    image.setRecordNumber(r);
+    for (size_t t = 0; t < index.file->tags().size(); ++t) index.file->insert(t, keyOf(index, t, image), r);
+  }
+}
+
+void WorkArea::reconcileIfStale() {
+  if (!shared_ || indexes_.empty()) return;
+  uint32_t count = dbf_->refreshCount();
+  for (auto& index : indexes_) {
+    if (index->file->state().records == int64_t(count)) continue;
+    if (index->file->refreshState().records == int64_t(count)) continue;
+    HeaderLock lock(dbf_->fd(), file_);
+    reconcile(*index);
+  }
+}
+
+int WorkArea::orderCount() const {
+  int n = 0;
+  for (const auto& index : indexes_) n += int(index->file->tags().size());
+  return n;
+}
+
+std::optional<WorkArea::OrderRef> WorkArea::orderRef(int order) const {
+  if (order <= 0) return std::nullopt;
+  int number = 0;
+  for (const auto& index : indexes_) {
+    int size = int(index->file->tags().size());
+    if (order <= number + size) return OrderRef{index.get(), size_t(order - number - 1)};
+    number += size;
+  }
+  return std::nullopt;
+}
+
+bool WorkArea::setOrder(const rt::Value& nameOrNumber) {
+  flush();
+  if (nameOrNumber.isNil()) {
+    order_ = 0;
+    return true;
+  }
+  if (nameOrNumber.isNumber()) {
+    int order = int(nameOrNumber.num());
+    bool exists = order == 0 || orderRef(order).has_value();
+    order_ = exists ? order : 0;
+    return exists;
+  }
+  std::string name = rt::UPPER(rt::ALLTRIM(nameOrNumber.text("ORDSETFOCUS")));
+  if (name.empty()) {
+    order_ = 0;
+    return true;
+  }
+  for (int order = 1; order <= orderCount(); ++order)
+    if (orderName(order) == name) {
+      order_ = order;
+      return true;
+    }
+  order_ = 0;
+  return false;
+}
+
+std::string WorkArea::orderName(int order) const {
+  auto ref = orderRef(order);
+  return ref ? ref->index->file->tags()[ref->tag].name : "";
+}
+
+std::string WorkArea::orderKey(int order) const {
+  auto ref = orderRef(order);
+  return ref ? ref->index->file->tags()[ref->tag].expression : "";
+}
+
+std::string WorkArea::keyOf(const OpenIndex& index, size_t tag, const RecordImage& image) const {
+  return encodeKey(index.keys[tag]->eval(image), index.file->tags()[tag].keyType, index.file->name());
+}
+
+std::string WorkArea::currentKey(const OrderRef& ref) { return keyOf(*ref.index, ref.tag, current_); }
+
+// ---- Navigation -------------------------------------------------------------
+
+void WorkArea::load(uint32_t recno) {
+  dbf_->readRecord(recno, current_.bytes());
+  original_ = current_.bytes();
+  current_.setRecordNumber(recno);
+  recno_ = recno;
+  eof_ = false;
+}
+
+void WorkArea::setEof() {
+  recno_ = dbf_->recordCount() + 1;
+  current_.bytes() = blankRecord(dbf_->layout());
+  original_ = current_.bytes();
+  current_.setRecordNumber(recno_);
+  eof_ = true;
+}
+
+bool WorkArea::visible() const {
+  if (rt::settings().deleted && current_.deleted()) return false;
+  return !filter_ || filter_->holds(current_);
+}
+
+void WorkArea::goTo(long recno) {
+  flush();
+  found_ = false;
+  bof_ = false;
+  uint32_t count = shared_ ? dbf_->refreshCount() : dbf_->recordCount();
+  if (recno >= 1 && uint32_t(recno) <= count) load(uint32_t(recno));
+  else setEof();
+}
+
+void WorkArea::goTop() {
+  flush();
+  found_ = false;
+  bof_ = false;
+  if (auto ref = orderRef(order_)) {
+    reconcileIfStale();
+    positionAt(*ref, ref->index->file->first(ref->tag), true);
+  } else {
+    uint32_t count = shared_ ? dbf_->refreshCount() : dbf_->recordCount();
+    setEof();
+    for (uint32_t r = 1; r <= count; ++r) {
+      load(r);
+      if (visible()) return;
+    }
+    setEof();
+  }
+  if (eof_) bof_ = true;
+}
+
+void WorkArea::goBottom() {
+  flush();
+  found_ = false;
+  bof_ = false;
+  if (auto ref = orderRef(order_)) {
+    reconcileIfStale();
+    positionAt(*ref, ref->index->file->last(ref->tag), false);
+  } else {
+    uint32_t count = shared_ ? dbf_->refreshCount() : dbf_->recordCount();
+    for (uint32_t r = count; r >= 1; --r) {
+      load(r);
+      if (visible()) return;
+    }
+    setEof();
+  }
+  if (eof_) bof_ = true;
+}
+
+// Moves to `entry` or, when it is hidden, on in the direction given until a
+// visible record; none: end of file (forward) or nothing (backward, false).
+bool WorkArea::positionAt(const OrderRef& ref, std::optional<IndexEntry> entry, bool forward) {
+  IndexFile& file = *ref.index->file;
+  uint32_t count = dbf_->recordCount();
+  while (entry) {
+    if (entry->recno > count) count = dbf_->refreshCount();
+    if (entry->recno <= count) {
+      load(entry->recno);
+      if (visible()) return true;
+    }
+    entry = forward ? file.after(ref.tag, entry->key, entry->recno) : file.before(ref.tag, entry->key, entry->recno);
+  }
+  setEof();
+  return false;
+}
+
+void WorkArea::skip(long n) {
+  flush();
+  found_ = false;
+  if (n == 0) {
+    if (!eof_) load(recno_);
+    return;
+  }
+  bof_ = false;
+  if (auto ref = orderRef(order_)) skipOrdered(*ref, n);
+  else skipNatural(n);
+}
+
+void WorkArea::skipNatural(long n) {
+  uint32_t count = shared_ ? dbf_->refreshCount() : dbf_->recordCount();
+  if (n > 0) {
+    if (eof_) return;
+    uint32_t r = recno_;
+    while (n > 0) {
+      bool moved = false;
+      while (++r <= count) {
+        load(r);
+        if (visible()) {
+          moved = true;
+          break;
+        }
+      }
+      if (!moved) {
+        setEof();
+        return;
+      }
+      --n;
+    }
+    return;
+  }
+  uint32_t r = eof_ ? count + 1 : recno_;
+  uint32_t lastVisible = eof_ ? 0 : recno_;
+  while (n < 0) {
+    bool moved = false;
+    while (r > 1) {
+      load(--r);
+      if (visible()) {
+        moved = true;
+        break;
+      }
+    }
+    if (!moved) {
+      // Before the first record: stand on the first visible one, BOF set.
+      if (lastVisible != 0) load(lastVisible);
+      else goTop();
+      bof_ = true;
+      return;
+    }
+    lastVisible = r;
+    ++n;
+  }
+}
+
+void WorkArea::skipOrdered(const OrderRef& ref, long n) {
+  IndexFile& file = *ref.index->file;
+  if (n > 0) {
+    if (eof_) return;
+    while (n-- > 0) {
+      std::string key = currentKey(ref);
+      if (!positionAt(ref, file.after(ref.tag, key, recno_), true)) return;
+    }
+    return;
+  }
+  if (eof_) {
+    goBottom();
+    ++n;
+    if (eof_) {
+      bof_ = true;
+      return;
+    }
+  }
+  while (n++ < 0) {
+    uint32_t here = recno_;
+    std::string key = currentKey(ref);
+    if (!positionAt(ref, file.before(ref.tag, key, here), false)) {
+      load(here);
+      bof_ = true;
+      return;
+    }
+  }
+}
+
+bool WorkArea::seek(const rt::Value& key, bool soft) {
+  flush();
+  bof_ = false;
+  auto ref = orderRef(order_);
+  if (!ref) throw tableError(rt::GenCode::NoTable, "No controlling order for the seek", file_);
+  reconcileIfStale();
+  const IndexFile::Tag& tag = ref->index->file->tags()[ref->tag];
+  std::string wanted = encodeKey(key, tag.keyType, ref->index->file->name());
+  positionAt(*ref, ref->index->file->atLeast(ref->tag, wanted), true);
+  found_ = false;
+  if (!eof_) {
+    std::string here = currentKey(*ref);
+    if (tag.keyType == 'C' && rt::settings().exact) {
+      std::string padded = wanted;
+      if (padded.size() < here.size()) padded.append(here.size() - padded.size(), char(collationRank(' ')));
+      found_ = here == padded;
+    } else {
+      found_ = here.compare(0, wanted.size(), wanted) == 0 && (tag.keyType == 'C' || here.size() == wanted.size());
+    }
+  }
+  if (!found_ && !soft) setEof();
+  return found_;
+}
+
+long WorkArea::lastRec() { return long(shared_ ? dbf_->refreshCount() : dbf_->recordCount()); }
+
+void WorkArea::setFilter(const Condition& condition) {
+  if (condition.empty()) filter_.reset();
+  else filter_ = std::make_unique<CompiledCondition>(condition, current_);
+}
+
+bool WorkArea::locate(const Condition& condition) {
+  locate_ = std::make_unique<CompiledCondition>(condition, current_);
+  goTop();
+  while (!eof_) {
+    if (locate_->holds(current_)) return found_ = true;
+    skip(1);
+  }
+  return found_ = false;
+}
+
+bool WorkArea::continueLocate() {
+  if (!locate_) return found_ = false;
+  skip(1);
+  while (!eof_) {
+    if (locate_->holds(current_)) return found_ = true;
+    skip(1);
+  }
+  return found_ = false;
+}
+
+// ---- Records ----------------------------------------------------------------
+
+rt::Value WorkArea::get(int index) const { return current_.fieldValue(index); }
+
+bool WorkArea::canWrite() const { return !shared_ || fileLock_ || recordLocks_.count(recno_) > 0; }
+
+void WorkArea::requireWrite() const {
+  if (!canWrite())
+    throw tableError(rt::GenCode::Lock, "Lock required to change record " + std::to_string(recno_), file_);
+}
+
+void WorkArea::put(int index, const rt::Value& value) {
+  if (eof_) return;
+  requireWrite();
+  encodeField(dbf_->layout().fields[size_t(index)], value, current_.bytes(), memo_.get(), file_);
+  dirty_ = true;
+}
+
+void WorkArea::setDeleted(bool deleted) {
+  if (eof_) return;
+  requireWrite();
+  current_.bytes()[0] = deleted ? '*' : ' ';
+  dirty_ = true;
+}
+
+void WorkArea::flush() {
+  if (!dirty_) return;
+  dirty_ = false;
+  dbf_->writeRecord(recno_, current_.bytes());
+  RecordImage before(dbf_->layout(), memo_.get(), file_);
+  before.bytes() = original_;
+  before.setRecordNumber(recno_);
+  for (auto& index : indexes_) {
+    std::vector<std::pair<std::string, std::string>> changes;
+    for (size_t t = 0; t < index->keys.size(); ++t) changes.emplace_back(keyOf(*index, t, before), keyOf(*index, t, current_));
+    bool any = false;
+    for (const auto& [oldKey, newKey] : changes) any = any || oldKey != newKey;
+    if (!any) continue;
+    IndexFile::Transaction txn(*index->file);
+    for (size_t t = 0; t < changes.size(); ++t) {
+      if (changes[t].first == changes[t].second) continue;
+      index->file->remove(t, changes[t].first, recno_);
+      index->file->insert(t, changes[t].second, recno_);
+    }
+    txn.commit();
+  }
+  original_ = current_.bytes();
+}
+
+// ---- Locks and appends ------------------------------------------------------
+
+bool WorkArea::lockFile() {
+  if (!shared_) return true;
+  flush();
+  if (fileLock_) return true;
+  releaseRecordLocks(0);
+  if (!tryLock(dbf_->fd(), kRecordBase, kMaxRecords, LockMode::Exclusive, file_)) return false;
+  fileLock_ = true;
+  updateReadAhead();
+  return true;
+}
+
+bool WorkArea::lockRecord() {
+  if (eof_) return false;
+  if (!shared_ || fileLock_ || recordLocks_.count(recno_)) return true;
+  if (!tryLock(dbf_->fd(), kRecordBase + off_t(recno_), 1, LockMode::Exclusive, file_)) return false;
+  recordLocks_.insert(recno_);
+  // Another user may have changed the record before we held it.
+  if (!dirty_) load(recno_);
+  return true;
+}
+
+void WorkArea::releaseRecordLocks(uint32_t except) {
+  for (uint32_t r : recordLocks_)
+    if (r != except) unlock(dbf_->fd(), kRecordBase + off_t(r), 1);
+  bool keep = except != 0 && recordLocks_.count(except);
+  recordLocks_.clear();
+  if (keep) recordLocks_.insert(except);
+}
+
+void WorkArea::unlockAll() {
+  flush();
+  if (!shared_) return;
+  unlock(dbf_->fd(), kRecordBase, kMaxRecords);
+  recordLocks_.clear();
+  fileLock_ = false;
+  updateReadAhead();
+}
+
+bool WorkArea::append() {
+  flush();
+  std::optional<HeaderLock> header;
+  if (shared_) header.emplace(dbf_->fd(), file_);
+  uint32_t count = dbf_->refreshCount();
+  uint32_t recno = count + 1;
+  if (recno >= uint32_t(kMaxRecords)) throw tableError(rt::GenCode::Write, "Table full", file_);
+  if (shared_ && !fileLock_ && !recordLocks_.count(recno)) {
+    if (!tryLock(dbf_->fd(), kRecordBase + off_t(recno), 1, LockMode::Exclusive, file_)) return false;
+  }
+  // Every open index first takes in what others appended without it.
+  for (auto& index : indexes_)
+    if (index->file->state().records != int64_t(count) && index->file->refreshState().records != int64_t(count)) reconcile(*index);
+  std::string blank = blankRecord(dbf_->layout());
+  dbf_->writeRecord(recno, blank);
+  dbf_->writeCount(recno);
+  current_.bytes() = blank;
+  current_.setRecordNumber(recno);
+  for (auto& index : indexes_) {
+    IndexFile::Transaction txn(*index->file);
+    for (size_t t = 0; t < index->keys.size(); ++t) index->file->insert(t, keyOf(*index, t, current_), recno);
+    index->file->writeState({int64_t(recno), dbf_->layout().signature(), dbf_->identity()});
+    txn.commit();
+  }
+  if (shared_ && !fileLock_) {
+    releaseRecordLocks(recno);
+    recordLocks_.insert(recno);
+  }
+  original_ = blank;
+  recno_ = recno;
+  eof_ = false;
+  bof_ = false;
+  found_ = false;
+  return true;
+}
+
+}  // namespace tables

@@ -1,0 +1,150 @@
+// One work area's open table: its files, its position, its orders, filter
+// and locks. The workspace (tables.cpp) keeps the numbered work areas and
+// hands the public operations to the current one.
+//
+// What a work area promises: a changed record reaches the table file, and
+// then its keys every open tag, before the area moves to another record,
+// commits, unlocks or closes; an append writes the record before the count
+// and the keys after both, under the table's header lock.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "tables/dbf_file.h"
+#include "tables/expression.h"
+#include "tables/index_file.h"
+#include "tables/memo_file.h"
+#include "tables/record_image.h"
+#include "tables/tables.h"
+
+namespace tables {
+
+// Thrown by WorkArea::open when another user's use refuses the open.
+struct OpenRefused {};
+
+// A filter or a LOCATE condition, compiled for one work area.
+class CompiledCondition {
+ public:
+  CompiledCondition(const Condition& condition, const RecordView& layout);
+  // Needs the work area to be current when the condition is a block.
+  bool holds(const RecordView& record) const;
+  const std::string& text() const { return text_; }
+
+ private:
+  std::string text_;
+  std::unique_ptr<Expression> expression_;
+  rt::Value block_;
+};
+
+class WorkArea {
+ public:
+  // Opens `file` (the name with its extension) shared or exclusive. Throws
+  // OpenRefused when another user's use refuses it, a run-time error for
+  // every other failure.
+  WorkArea(const std::string& file, std::string alias, bool shared);
+  ~WorkArea();
+
+  const std::string& alias() const { return alias_; }
+  const std::string& fileName() const { return file_; }
+  const DbfLayout& layout() const { return dbf_->layout(); }
+  const RecordImage& record() const { return current_; }
+  bool shared() const { return shared_; }
+
+  // Indexes and orders.
+  void openIndex(const std::string& file);
+  void clearIndexes();
+  void createOrder(const std::string& file, const std::string& tag, const std::string& keyExpr);
+  bool setOrder(const rt::Value& nameOrNumber);
+  int order() const { return order_; }
+  int orderCount() const;
+  std::string orderName(int order) const;
+  std::string orderKey(int order) const;
+
+  // Navigation.
+  void goTop();
+  void goBottom();
+  void skip(long n);
+  void goTo(long recno);
+  bool seek(const rt::Value& key, bool soft);
+  long recno() const { return long(recno_); }
+  long lastRec();
+  bool eof() const { return eof_; }
+  bool bof() const { return bof_; }
+  bool found() const { return found_; }
+  void setFilter(const Condition& condition);
+  void clearFilter() { filter_.reset(); }
+  std::string filterText() const { return filter_ ? filter_->text() : ""; }
+  bool locate(const Condition& condition);
+  bool continueLocate();
+
+  // Records.
+  rt::Value get(int index) const;  // 0-based
+  void put(int index, const rt::Value& value);
+  void setDeleted(bool deleted);
+  bool deleted() const { return current_.deleted(); }
+  void flush();
+
+  // Locks and appends.
+  bool lockFile();
+  bool lockRecord();
+  void unlockAll();
+  // One append try; false when another user's lock refused it (the caller
+  // raises the refusal).
+  bool append();
+
+ private:
+  struct OpenIndex {
+    std::unique_ptr<IndexFile> file;
+    std::vector<std::unique_ptr<Expression>> keys;  // one per tag
+  };
+  struct OrderRef {
+    OpenIndex* index;
+    size_t tag;
+  };
+
+  std::optional<OrderRef> orderRef(int order) const;
+  void compileKeys(OpenIndex& index);
+  void load(uint32_t recno);
+  void setEof();
+  bool visible() const;
+  bool canWrite() const;
+  void requireWrite() const;
+  std::string keyOf(const OpenIndex& index, size_t tag, const RecordImage& image) const;
+  std::string currentKey(const OrderRef& ref);
+  void skipNatural(long n);
+  void skipOrdered(const OrderRef& ref, long n);
+  bool positionAt(const OrderRef& ref, std::optional<IndexEntry> entry, bool forward);
+  // Brings `index` up to the table: catches up appends it missed, rebuilds
+  // it when it belongs to another table layout. Needs the header lock in a
+  // shared table.
+  void reconcile(OpenIndex& index);
+  void reconcileIfStale();
+  void insertKeys(OpenIndex& index, uint32_t from, uint32_t to);
+  void releaseRecordLocks(uint32_t except);
+  void updateReadAhead();
+
+  std::string file_;
+  std::string alias_;
+  bool shared_;
+  std::unique_ptr<DbfFile> dbf_;
+  std::unique_ptr<MemoFile> memo_;
+  RecordImage current_;
+  std::string original_;  // the current record as read: its old keys
+  bool dirty_ = false;
+  uint32_t recno_ = 0;
+  bool eof_ = true;
+  bool bof_ = true;
+  bool found_ = false;
+  std::vector<std::unique_ptr<OpenIndex>> indexes_;
+  int order_ = 0;
+  std::unique_ptr<CompiledCondition> filter_;
+  std::unique_ptr<CompiledCondition> locate_;
+  std::set<uint32_t> recordLocks_;
+  bool fileLock_ = false;
+};
+
+}  // namespace tables

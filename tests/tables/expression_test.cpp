@@ -1,0 +1,87 @@
+#include "tables/expression.h"
+
+#include "tables_fixture.h"
+
+using namespace tables;
+
+namespace {
+
+// One record of fields NAME C(10) = "Peña", N N(5,1) = 12.5, D = 2024-03-05,
+// OK = .T.
+class FakeRecord : public RecordView {
+ public:
+  int fieldIndex(const std::string& name) const override {
+    for (int i = 0; i < 4; ++i)
+      if (name == names[i]) return i;
+    return -1;
+  }
+  rt::Value fieldValue(int index) const override {
+    switch (index) {
+      case 0: return rt::Value(std::string("Pe\xF1" "a      "));
+      case 1: return rt::Value::number(12.5, 5, 1);
+      case 2: return rt::Value(rt::makeDate(2024, 3, 5));
+      default: return rt::Value(true);
+    }
+  }
+  bool deleted() const override { return deleted_; }
+  long recordNumber() const override { return 7; }
+  bool deleted_ = false;
+
+ private:
+  const char* names[4] = {"NAME", "N", "D", "OK"};
+};
+
+}  // namespace
+
+TEST_F(TablesTest, ExpressionsEvaluateAgainstARecord) {
+  FakeRecord record;
+  rt::declarePrivate("LIMIT", rt::Value(10));
+  struct Case {
+    std::string source;
+    rt::Value expected;
+  };
+  const std::vector<Case> cases = {
+      {"UPPER(name)", rt::Value(std::string("PE\xD1" "A      "))},
+      {"LEFT(NAME, 2) + 'x'", rt::Value("Pex")},
+      {"SUBSTR(NAME, 3, 2)", rt::Value("\xF1" "a")},
+      {"ALLTRIM(NAME)", rt::Value("Pe\xF1" "a")},
+      {"STR(N)", rt::Value(" 12.5")},
+      {"STR(N, 8, 2)", rt::Value("   12.50")},
+      {"DTOS(D)", rt::Value("20240305")},
+      {"DTOS(D) + UPPER(NAME)", rt::Value(std::string("20240305PE\xD1" "A      "))},
+      {"N > LIMIT .AND. OK", rt::Value(true)},
+      {"N > 20 .OR. .NOT. OK", rt::Value(false)},
+      {"!OK", rt::Value(false)},
+      {"NAME = 'Pe'", rt::Value(true)},
+      {"NAME == 'Pe'", rt::Value(false)},
+      {"NAME != 'Pa'", rt::Value(true)},
+      {"'Pa' < NAME", rt::Value(true)},
+      {"DELETED()", rt::Value(false)},
+      {"RECNO() * 2", rt::Value(14)},
+      {"(N + 0.5) = 13", rt::Value(true)},
+      {"FIELD->OK", rt::Value(true)},
+  };
+  for (const Case& c : cases) {
+    rt::Value got = Expression(c.source, record).eval(record);
+    ASSERT_EQ(got.typeLetter(), c.expected.typeLetter()) << c.source;
+    switch (got.type()) {
+      case rt::Type::Text: EXPECT_EQ(got.text(), c.expected.text()) << c.source; break;
+      case rt::Type::Number: EXPECT_DOUBLE_EQ(got.num(), c.expected.num()) << c.source; break;
+      default: EXPECT_EQ(got.logical(), c.expected.logical()) << c.source;
+    }
+  }
+  record.deleted_ = true;
+  EXPECT_TRUE(Expression("DELETED()", record).holds(record));
+}
+
+TEST_F(TablesTest, BadExpressionsAreErrors) {
+  FakeRecord record;
+  for (std::string bad : {"UPPER(", "NAME +", "'open", "NOSUCHFN(1)", "LEFT(NAME)", "1 2", "FIELD->NOPE", "((((" , ""})
+    expectError([&] { Expression(bad, record); }, "expression", rt::GenCode::Argument);
+  expectError([&] { Expression("N + NAME", record).eval(record); }, "mismatched types", rt::GenCode::Argument);
+  expectError([&] { Expression("NAME", record).holds(record); }, "not logical", rt::GenCode::Argument);
+  expectError([&] { Expression("UNKNOWNVAR", record).eval(record); }, "Variable does not exist", rt::GenCode::NoVar);
+  std::string deep(100000, '(');
+  expectError([&] { Expression(deep, record); }, "nested too deeply", rt::GenCode::Argument);
+  expectError([&] { Expression(std::string(100000, '!') + "OK", record); }, "nested too deeply", rt::GenCode::Argument);
+}

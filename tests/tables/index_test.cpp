@@ -1,0 +1,181 @@
+#include <filesystem>
+
+#include "tables_fixture.h"
+
+using namespace tables;
+
+namespace {
+
+std::vector<std::string> namesInOrder() {
+  std::vector<std::string> names;
+  for (DBGOTOP(); !EOF_(); DBSKIP()) names.push_back(rt::RTRIM(fieldGet("NAME").text()));
+  return names;
+}
+
+}  // namespace
+
+class IndexTest : public TablesTest {
+ protected:
+  void SetUp() override {
+    TablesTest::SetUp();
+    // Windows-1252: Ñ is D1, ñ F1, Á C1, é E9.
+    makePeople("people", {"Oscar", "\xC1lvaro", "Nu\xF1o", "Zoe", "Ana", "Nora", "\xD1oqui", "Pe\xE9rez", "Ozzy"});
+    ORDCREATE("people", "name", "UPPER(NAME)");
+    ORDCREATE("people", "code", "CODE");
+    ORDCREATE("people", "amount", "AMOUNT");
+  }
+};
+
+TEST_F(IndexTest, OrdersAreSelectedByNameOrNumber) {
+  EXPECT_EQ(ORDCOUNT(), 3);
+  EXPECT_EQ(INDEXORD(), 3) << "a new order controls";
+  EXPECT_TRUE(ORDSETFOCUS(rt::Value("Name")));
+  EXPECT_EQ(INDEXORD(), 1);
+  EXPECT_EQ(ORDNAME(), "NAME");
+  EXPECT_EQ(ORDKEY(), "UPPER(NAME)");
+  EXPECT_TRUE(ORDSETFOCUS(rt::Value(2)));
+  EXPECT_EQ(ORDNAME(), "CODE");
+  EXPECT_TRUE(ORDSETFOCUS(rt::Value(0)));
+  EXPECT_EQ(INDEXORD(), 0);
+  EXPECT_FALSE(ORDSETFOCUS(rt::Value("nothing")));
+  EXPECT_EQ(INDEXORD(), 0);
+  EXPECT_FALSE(ORDSETFOCUS(rt::Value(7)));
+  DBSETORDER(3);
+  EXPECT_EQ(INDEXORD(), 3);
+}
+
+TEST_F(IndexTest, KeysFollowTheSpanishOrder) {
+  ORDSETFOCUS(rt::Value("name"));
+  EXPECT_EQ(namesInOrder(), (std::vector<std::string>{"Ana", "\xC1lvaro", "Nora", "Nu\xF1o", "\xD1oqui", "Oscar", "Ozzy",
+                                                      "Pe\xE9rez", "Zoe"}));
+}
+
+TEST_F(IndexTest, SeekMatchesTheBeginningOfAKey) {
+  ORDSETFOCUS(rt::Value("name"));
+  struct Case {
+    std::string key;
+    bool soft;
+    bool found;
+    std::string landsOn;  // "" for end of file
+  };
+  const std::vector<Case> cases = {
+      {"NORA", false, true, "Nora"},       {"NO", false, true, "Nora"},     {"OZ", false, true, "Ozzy"},
+      {"\xD1", false, true, "\xD1oqui"},  {"NOX", false, false, ""},      {"NOX", true, false, "Nu\xF1o"},
+      {"ZZZ", true, false, ""},            {"", false, true, "Ana"},       {"ana", false, false, ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(DBSEEK(rt::Value(c.key), c.soft), c.found) << c.key;
+    EXPECT_EQ(FOUND(), c.found) << c.key;
+    if (c.landsOn.empty()) EXPECT_TRUE(EOF_()) << c.key;
+    else EXPECT_EQ(rt::RTRIM(fieldGet("NAME").text()), c.landsOn) << c.key;
+  }
+}
+
+TEST_F(IndexTest, SeekFollowsTheSettingsWhenNotTold) {
+  ORDSETFOCUS(rt::Value("name"));
+  rt::settings().softSeek = true;
+  EXPECT_FALSE(DBSEEK(rt::Value("NOX")));
+  EXPECT_FALSE(EOF_());
+  rt::settings().softSeek = false;
+  rt::settings().exact = true;
+  EXPECT_FALSE(DBSEEK(rt::Value("NO")));
+  EXPECT_TRUE(DBSEEK(rt::Value("NORA")));
+}
+
+TEST_F(IndexTest, NumericKeysSeekAndOrderAsNumbers) {
+  ORDSETFOCUS(rt::Value("amount"));
+  EXPECT_TRUE(DBSEEK(rt::Value(13.5)));
+  EXPECT_EQ(RECNO(), 9);
+  EXPECT_FALSE(DBSEEK(rt::Value(2)));
+  expectError([] { DBSEEK(rt::Value("1")); }, "Key type mismatch", rt::GenCode::Argument);
+  DBGOBOTTOM();
+  EXPECT_EQ(RECNO(), 9);
+  DBSKIP(-1);
+  EXPECT_EQ(RECNO(), 8);
+}
+
+TEST_F(IndexTest, SeekWithoutControllingOrderIsAnError) {
+  ORDSETFOCUS(rt::Value(0));
+  expectError([] { DBSEEK(rt::Value("A")); }, "No controlling order", rt::GenCode::NoTable);
+}
+
+TEST_F(IndexTest, KeysFollowChangesAppendsAndDeletes) {
+  ORDSETFOCUS(rt::Value("name"));
+  ASSERT_TRUE(DBSEEK(rt::Value("ZOE")));
+  fieldPut("NAME", rt::Value("Abel"));
+  DBSKIP(0);
+  EXPECT_FALSE(DBSEEK(rt::Value("ZOE")));
+  EXPECT_TRUE(DBSEEK(rt::Value("ABEL")));
+  ASSERT_TRUE(DBAPPEND());
+  fieldPut("NAME", rt::Value("Mario"));
+  DBCOMMIT();
+  EXPECT_TRUE(DBSEEK(rt::Value("MARIO")));
+  EXPECT_EQ(RECNO(), 10);
+  rt::settings().deleted = true;
+  DBDELETE();
+  DBGOTOP();
+  EXPECT_FALSE(DBSEEK(rt::Value("MARIO"))) << "a hidden deleted record is not found";
+  EXPECT_EQ(namesInOrder().front(), "Abel");
+
+  // What was written is in the file: reopen and seek again.
+  DBCLOSEALL();
+  ASSERT_TRUE(DBUSEAREA(true, "people", "", true));
+  EXPECT_EQ(INDEXORD(), 0) << "the automatic opening leaves natural order";
+  ASSERT_TRUE(ORDSETFOCUS(rt::Value("name")));
+  EXPECT_TRUE(DBSEEK(rt::Value("ABEL")));
+  rt::settings().deleted = false;
+  EXPECT_TRUE(DBSEEK(rt::Value("MARIO")));
+}
+
+TEST_F(IndexTest, WithoutAutomaticOpeningTheIndexIsOpenedByName) {
+  DBCLOSEALL();
+  rt::settings().autoOpen = false;
+  ASSERT_TRUE(DBUSEAREA(true, "PEOPLE", "", true));
+  EXPECT_EQ(ORDCOUNT(), 0);
+  DBSETINDEX("People.CDX");
+  EXPECT_EQ(ORDCOUNT(), 3);
+  EXPECT_EQ(INDEXORD(), 1) << "the first order of the first index controls";
+  DBSETINDEX("people");
+  EXPECT_EQ(ORDCOUNT(), 3) << "the same file is not opened twice";
+  DBCLEARINDEX();
+  EXPECT_EQ(ORDCOUNT(), 0);
+  EXPECT_EQ(INDEXORD(), 0);
+}
+
+TEST_F(IndexTest, AnIndexThatMissedAppendsCatchesUpWhenOpened) {
+  DBCLOSEALL();
+  rt::settings().autoOpen = false;
+  ASSERT_TRUE(DBUSEAREA(true, "people", "", false));
+  ASSERT_TRUE(DBAPPEND());
+  fieldPut("NAME", rt::Value("Late"));
+  DBCLOSEAREA();
+  ASSERT_TRUE(DBUSEAREA(true, "people", "", true));
+  DBSETINDEX("people");
+  EXPECT_TRUE(DBSEEK(rt::Value("LATE")));
+  EXPECT_EQ(RECNO(), 10);
+}
+
+TEST_F(IndexTest, AnIndexOfARebuiltTableIsRebuiltWhenOpened) {
+  DBCLOSEALL();
+  // The table is made anew with the same name and a different layout.
+  std::filesystem::remove("people.dbf");
+  DBCREATE("people", structure({field("NAME", "C", 12), field("CODE", "C", 6), field("AMOUNT", "N", 12, 2)}));
+  ASSERT_TRUE(DBUSEAREA(true, "people", "", false));
+  for (const char* name : {"Xavier", "Bruno"}) {
+    ASSERT_TRUE(DBAPPEND());
+    fieldPut("NAME", rt::Value(name));
+  }
+  ORDSETFOCUS(rt::Value("name"));
+  EXPECT_EQ(namesInOrder(), (std::vector<std::string>{"Bruno", "Xavier"}));
+  EXPECT_FALSE(DBSEEK(rt::Value("OSCAR")));
+}
+
+TEST_F(IndexTest, ADamagedIndexFileIsAnErrorNamingIt) {
+  DBCLOSEALL();
+  {
+    std::FILE* f = std::fopen("people.cdx", "wb");
+    std::fputs("this is not an index file at all, only some text that fills a page", f);
+    std::fclose(f);
+  }
+  expectError([] { DBUSEAREA(true, "people", "", true); }, "people.cdx", rt::GenCode::Corruption);
+}

@@ -1,0 +1,96 @@
+// Two work areas of one process on one table conflict as two users would;
+// the tests between processes are in shared_use_test.cpp.
+#include "tables_fixture.h"
+
+using namespace tables;
+
+class LocksTest : public TablesTest {
+ protected:
+  void SetUp() override {
+    TablesTest::SetUp();
+    makePeople("people", {"Ana", "Bea", "Cid"});
+    DBCLOSEAREA();
+  }
+  // Opens the table in a new area under `alias`; returns the open's result.
+  static bool open(const std::string& alias, bool shared) { return DBUSEAREA(true, "people", alias, shared); }
+};
+
+TEST_F(LocksTest, ExclusiveAndSharedOpensRefuseEachOther) {
+  struct Case {
+    bool firstShared, secondShared, granted;
+  };
+  for (Case c : {Case{true, true, true}, Case{true, false, false}, Case{false, true, false}, Case{false, false, false}}) {
+    ASSERT_TRUE(open("one", c.firstShared));
+    rt::setNetErr(false);
+    EXPECT_EQ(open("two", c.secondShared), c.granted);
+    EXPECT_EQ(rt::netErr(), !c.granted);
+    if (!c.granted) {
+      EXPECT_FALSE(USED()) << "a refused open leaves a free work area current";
+      EXPECT_EQ(SELECT(), 2);
+    }
+    DBCLOSEALL();
+    rt::setNetErr(false);
+  }
+  EXPECT_TRUE(open("one", false)) << "closing released the table";
+}
+
+TEST_F(LocksTest, RecordAndTableLocksRefuseOtherUsers) {
+  ASSERT_TRUE(open("one", true));
+  ASSERT_TRUE(open("two", true));
+  DBSELECTAREA("one");
+  DBGOTO(2);
+  ASSERT_TRUE(RLOCK());
+  DBSELECTAREA("two");
+  DBGOTO(2);
+  EXPECT_FALSE(RLOCK());
+  EXPECT_FALSE(FLOCK());
+  DBGOTO(1);
+  EXPECT_TRUE(RLOCK()) << "another record is free";
+  DBSELECTAREA("one");
+  EXPECT_FALSE(FLOCK()) << "two holds record 1";
+  DBUNLOCK();
+  DBSELECTAREA("two");
+  DBUNLOCK();
+  EXPECT_TRUE(FLOCK());
+  DBSELECTAREA("one");
+  DBGOTO(3);
+  EXPECT_FALSE(RLOCK());
+  rt::setNetErr(false);
+  EXPECT_FALSE(DBAPPEND()) << "the table lock of another user refuses an append";
+  EXPECT_TRUE(rt::netErr());
+  EXPECT_EQ(LASTREC(), 3);
+  EXPECT_EQ(RECNO(), 3) << "the record stays where it was";
+  DBSELECTAREA("two");
+  EXPECT_TRUE(DBAPPEND()) << "the holder of the table lock appends";
+  EXPECT_FALSE(rt::netErr());
+  DBUNLOCKALL();
+  DBSELECTAREA("one");
+  EXPECT_TRUE(DBAPPEND());
+  EXPECT_EQ(RECNO(), 5);
+}
+
+TEST_F(LocksTest, AnAppendLocksTheNewRecordAndReleasesTheOthers) {
+  ASSERT_TRUE(open("one", true));
+  ASSERT_TRUE(open("two", true));
+  DBSELECTAREA("one");
+  DBGOTO(1);
+  ASSERT_TRUE(RLOCK());
+  ASSERT_TRUE(DBAPPEND());
+  EXPECT_EQ(RECNO(), 4);
+  fieldPut("NAME", rt::Value("Dan"));  // locked: no error
+  DBCOMMIT();
+  DBSELECTAREA("two");
+  DBGOTO(1);
+  EXPECT_TRUE(RLOCK()) << "record 1 was released by the append";
+  DBGOTO(4);
+  EXPECT_EQ(rt::RTRIM(fieldGet("NAME").text()), "Dan") << "the other area reads what was written";
+  EXPECT_FALSE(RLOCK()) << "the new record is locked by its appender";
+}
+
+TEST_F(LocksTest, AnExclusiveTableGrantsEveryLock) {
+  ASSERT_TRUE(open("one", false));
+  EXPECT_TRUE(FLOCK());
+  EXPECT_TRUE(RLOCK());
+  EXPECT_TRUE(DBAPPEND());
+  EXPECT_FALSE(rt::netErr());
+}

@@ -1,0 +1,90 @@
+#include "tables_fixture.h"
+
+using namespace tables;
+
+TEST_F(TablesTest, CreateLeavesTheTableClosedAndStructureReadsItBack) {
+  rt::Value wanted = structure({field("Code", "c", 6), field("AMOUNT", "N", 12, 2), field("DAY", "D", 8), field("OK", "L", 1),
+                                field("NOTES", "M", 10)});
+  DBCREATE("made", wanted);
+  EXPECT_FALSE(USED());
+  EXPECT_TRUE(std::filesystem::exists("made.dbf"));
+  EXPECT_TRUE(std::filesystem::exists("made.dbt"));
+  ASSERT_TRUE(DBUSEAREA(true, "made", "", true));
+  rt::Value got = DBSTRUCT();
+  ASSERT_EQ(got.arr().size(), 5u);
+  const char* expected[][4] = {{"CODE", "C", "6", "0"}, {"AMOUNT", "N", "12", "2"}, {"DAY", "D", "8", "0"},
+                               {"OK", "L", "1", "0"},   {"NOTES", "M", "10", "0"}};
+  for (size_t i = 0; i < 5; ++i) {
+    const rt::Array& row = got.arr()[i].arr();
+    EXPECT_EQ(row[0].text(), expected[i][0]);
+    EXPECT_EQ(row[1].text(), expected[i][1]);
+    EXPECT_EQ(row[2].num(), std::stoi(expected[i][2]));
+    EXPECT_EQ(row[3].num(), std::stoi(expected[i][3]));
+  }
+}
+
+TEST_F(TablesTest, BadStructuresAreErrorsAndCreateNothing) {
+  struct Case {
+    rt::Value row;
+    std::string error;
+  };
+  const std::vector<Case> cases = {
+      {field("1ABC", "C", 5), "Invalid field name"},   {field("A", "X", 5), "unknown field type X"},
+      {field("A", "C", 300), "length out of range"},   {field("A", "C", 0), "text field length"},
+      {field("A", "N", 5, 4), "decimals do not fit"},  {field("ELEVENCHARS", "C", 5), "Invalid field name"},
+  };
+  for (const Case& c : cases) {
+    expectError([&] { DBCREATE("bad", structure({c.row})); }, c.error, rt::GenCode::Argument);
+    EXPECT_FALSE(std::filesystem::exists("bad.dbf")) << c.error;
+  }
+  expectError([] { DBCREATE("bad", structure({field("A", "C", 5), field("a", "N", 5)})); }, "Duplicate field name A",
+              rt::GenCode::Argument);
+}
+
+TEST_F(TablesTest, AppendFromAnotherTableMatchesFieldsByName) {
+  DBCREATE("old", structure({field("NAME", "C", 20), field("GONE", "C", 3), field("AMOUNT", "N", 8, 2), field("NOTES", "M", 10)}));
+  ASSERT_TRUE(DBUSEAREA(true, "old", "", false));
+  const std::vector<std::tuple<std::string, double, std::string, bool>> rows = {
+      {"A rather long name", 1.25, "first memo", false}, {"Deleted one", 2, "", true}, {"Kept", 3, "third memo", false}};
+  for (const auto& [name, amount, notes, deleted] : rows) {
+    ASSERT_TRUE(DBAPPEND());
+    fieldPut("NAME", rt::Value(name));
+    fieldPut("GONE", rt::Value("xyz"));
+    fieldPut("AMOUNT", rt::Value(amount));
+    fieldPut("NOTES", rt::Value(notes));
+    if (deleted) DBDELETE();
+  }
+  DBCLOSEAREA();
+  DBCREATE("new", structure({field("NOTES", "M", 10), field("NAME", "C", 8), field("AMOUNT", "N", 10, 3), field("EXTRA", "L", 1)}));
+  ASSERT_TRUE(DBUSEAREA(true, "new", "", false));
+
+  DBAPP("old");
+  EXPECT_EQ(LASTREC(), 3);
+  DBGOTO(1);
+  EXPECT_EQ(fieldGet("NAME").text(), "A rather");
+  EXPECT_DOUBLE_EQ(fieldGet("AMOUNT").num(), 1.25);
+  EXPECT_EQ(fieldGet("NOTES").text(), "first memo");
+  EXPECT_FALSE(fieldGet("EXTRA").logical());
+  DBGOTO(2);
+  EXPECT_TRUE(DELETED()) << "copied still deleted while deleted records are shown";
+
+  rt::settings().deleted = true;
+  DBAPP("old", Condition("AMOUNT > 1.5"));
+  EXPECT_EQ(LASTREC(), 4) << "the deleted record is skipped while hidden";
+  DBGOTO(4);
+  EXPECT_EQ(rt::RTRIM(fieldGet("NAME").text()), "Kept");
+  EXPECT_EQ(fieldGet("NOTES").text(), "third memo");
+  EXPECT_EQ(ALIAS(), "NEW");
+  EXPECT_EQ(SELECT("__DBAPP_SOURCE"), 0);
+}
+
+TEST_F(TablesTest, AppendFromAValueThatDoesNotFitIsAnError) {
+  DBCREATE("old", structure({field("AMOUNT", "N", 8, 2)}));
+  ASSERT_TRUE(DBUSEAREA(true, "old", "", false));
+  ASSERT_TRUE(DBAPPEND());
+  fieldPut("AMOUNT", rt::Value(12345.5));
+  DBCLOSEAREA();
+  DBCREATE("new", structure({field("AMOUNT", "N", 4, 0)}));
+  ASSERT_TRUE(DBUSEAREA(true, "new", "", false));
+  expectError([] { DBAPP("old"); }, "does not fit field AMOUNT", rt::GenCode::Argument);
+}
