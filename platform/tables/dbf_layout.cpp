@@ -29,12 +29,15 @@ void put32(std::string& b, size_t at, uint32_t v) {
   throw tableError(rt::GenCode::Corruption, "Damaged table file (" + what + ")", fileName);
 }
 
-// The length rule of each type; empty when the length is sound.
-std::string lengthProblem(const FieldDesc& f) {
+// The length rule of each type; empty when the length is sound. Tables that
+// other tools wrote may hold wider numbers (GDAL writes N(24,15)) than a
+// dBase III table that we create.
+std::string lengthProblem(const FieldDesc& f, int widestNumber) {
   switch (f.type) {
     case 'C': return f.length >= 1 && f.length <= 254 ? "" : "text field length must be 1 to 254";
     case 'N':
-      if (f.length < 1 || f.length > 20) return "number field length must be 1 to 20";
+      if (f.length < 1 || f.length > widestNumber)
+        return "number field length must be 1 to " + std::to_string(widestNumber);
       if (f.decimals < 0 || (f.decimals > 0 && f.decimals > f.length - 2)) return "number field decimals do not fit";
       return "";
     case 'D': return f.length == 8 ? "" : "date field length must be 8";
@@ -92,7 +95,7 @@ DbfLayout parseDbfHeader(const std::string& bytes, uint64_t fileSize, const std:
     f.decimals = uint8_t(bytes[at + 17]);
     f.offset = offset;
     if (!isFieldName(f.name)) damaged("invalid field name", fileName);
-    std::string problem = lengthProblem(f);
+    std::string problem = lengthProblem(f, 32);
     if (!problem.empty()) damaged("field " + f.name + ": " + problem, fileName);
     offset += f.length;
     layout.fields.push_back(f);
@@ -122,7 +125,7 @@ DbfLayout makeLayout(std::vector<FieldDesc> fields, const std::string& fileName)
     if (f.type == 'L') f.length = 1;
     if (f.type == 'M') f.length = 10;
     if (f.type != 'N') f.decimals = 0;
-    std::string problem = lengthProblem(f);
+    std::string problem = lengthProblem(f, 20);
     if (!problem.empty()) throw tableError(rt::GenCode::Argument, "Field " + f.name + ": " + problem, fileName);
     f.offset = offset;
     offset += f.length;
