@@ -31,7 +31,8 @@ const char* const kSchema =
     " keytype TEXT NOT NULL);"
     "CREATE TABLE IF NOT EXISTS state(id INTEGER PRIMARY KEY CHECK(id = 1), records INTEGER NOT NULL,"
     " layout TEXT NOT NULL, identity TEXT NOT NULL);"
-    "INSERT OR IGNORE INTO state VALUES(1, -1, '', '');";
+    "INSERT OR IGNORE INTO state VALUES(1, -1, '', '');"
+    "CREATE TABLE IF NOT EXISTS pending(recno INTEGER PRIMARY KEY);";
 
 }  // namespace
 
@@ -275,6 +276,35 @@ void IndexFile::remove(size_t tag, const std::string& key, uint32_t recno) {
   int rc = sqlite3_step(stmt);
   sqlite3_reset(stmt);
   if (rc != SQLITE_DONE) fail("cannot write keys");
+}
+
+void IndexFile::removeRecord(size_t tag, uint32_t recno) {
+  std::string sql = "DELETE FROM keys_" + std::to_string(tags_[tag].id) + " WHERE recno = " + std::to_string(recno);
+  exec(sql.c_str());
+}
+
+void IndexFile::markPending(uint32_t recno) {
+  std::string sql = "INSERT OR IGNORE INTO pending VALUES(" + std::to_string(recno) + ")";
+  exec(sql.c_str());
+}
+
+void IndexFile::clearPending(uint32_t recno) {
+  std::string sql = "DELETE FROM pending WHERE recno = " + std::to_string(recno);
+  exec(sql.c_str());
+}
+
+std::vector<uint32_t> IndexFile::pendingRecords() {
+  sqlite3_stmt* stmt = nullptr;
+  if (sqlite3_prepare_v2(db_, "SELECT recno FROM pending", -1, &stmt, nullptr) != SQLITE_OK) fail("cannot read its state");
+  std::vector<uint32_t> records;
+  int rc;
+  while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    int64_t recno = sqlite3_column_int64(stmt, 0);
+    if (recno >= 1 && recno <= int64_t(UINT32_MAX)) records.push_back(uint32_t(recno));
+  }
+  sqlite3_finalize(stmt);
+  if (rc != SQLITE_DONE) fail("cannot read its state");
+  return records;
 }
 
 std::optional<IndexEntry> IndexFile::first(size_t tag) { return fetch(statement(tag, kFirst)); }

@@ -87,6 +87,16 @@ class IndexFile {
   void clearTag(size_t tag);
   void insert(size_t tag, const std::string& key, uint32_t recno);
   void remove(size_t tag, const std::string& key, uint32_t recno);
+  // Removes every key of record `recno` from `tag`, whatever its key; for
+  // repairs only (it reads the whole tag).
+  void removeRecord(size_t tag, uint32_t recno);
+
+  // Records whose keys were changed before the table's record was written:
+  // a record still listed when nobody holds its lock was being written by a
+  // process that died, and its keys must be made again from the table.
+  void markPending(uint32_t recno);
+  void clearPending(uint32_t recno);
+  std::vector<uint32_t> pendingRecords();
 
   std::optional<IndexEntry> first(size_t tag);
   std::optional<IndexEntry> last(size_t tag);

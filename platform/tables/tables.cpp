@@ -69,7 +69,7 @@ struct Workspace {
     if (!area) return;
     // The area goes even when writing its last change fails.
     std::unique_ptr<WorkArea> owned = std::move(areas[size_t(number)]);
-    owned->flush();
+    owned->commit();
   }
 
   void closeAll() {
@@ -259,14 +259,14 @@ void DBCLOSEALL() {
 }
 
 void DBCOMMIT() {
-  guarded("DBCOMMIT", [&] { current().flush(); });
+  guarded("DBCOMMIT", [&] { current().commit(); });
 }
 
 void DBCOMMITALL() {
   guarded("DBCOMMITALL", [&] {
     Workspace& ws = workspace();
     for (int n = 1; n < int(ws.areas.size()); ++n)
-      if (WorkArea* area = ws.at(n)) area->flush();
+      if (WorkArea* area = ws.at(n)) area->commit();
   });
 }
 

@@ -81,6 +81,7 @@ void WorkArea::openIndex(const std::string& file) {
     std::optional<HeaderLock> lock;
     if (shared_) lock.emplace(dbf_->fd(), file_);
     reconcile(*index);
+    repairPending(*index);
   }
   bool hadOrders = orderCount() > 0;
   indexes_.push_back(std::move(index));
@@ -158,6 +159,45 @@ void WorkArea::reconcile(OpenIndex& index) {
   txn.commit();
 }
 
+void WorkArea::repairPending(OpenIndex& index) {
+  std::vector<uint32_t> stale;
+  for (uint32_t recno : index.file->pendingRecords()) {
+    // A live writer holds the record (or the table); a dead one held nothing.
+    if (shared_ && !tryLock(dbf_->fd(), kRecordBase + off_t(recno), 1, LockMode::Exclusive, file_)) continue;
+    if (shared_) unlock(dbf_->fd(), kRecordBase + off_t(recno), 1);
+    stale.push_back(recno);
+  }
+  if (stale.empty()) return;
+  uint32_t count = dbf_->refreshCount();
+  RecordImage image(dbf_->layout(), memo_.get(), file_);
+  IndexFile::Transaction txn(*index.file);
+  for (uint32_t recno : stale) {
+    for (size_t t = 0; t < index.file->tags().size(); ++t) index.file->removeRecord(t, recno);
+    if (recno <= count) {
+      dbf_->readRecord(recno, image.bytes());
+      image.setRecordNumber(recno);
+      for (size_t t = 0; t < index.file->tags().size(); ++t) index.file->insert(t, keyOf(index, t, image), recno);
+    }
+    index.file->clearPending(recno);
+  }
+  txn.commit();
+}
+
+void WorkArea::settlePending(OpenIndex& index) {
+  for (uint32_t recno : index.ownPending) index.file->clearPending(recno);
+  index.ownPending.clear();
+}
+
+void WorkArea::commit() {
+  flush();
+  for (auto& index : indexes_) {
+    if (index->ownPending.empty()) continue;
+    IndexFile::Transaction txn(*index->file);
+    settlePending(*index);
+    txn.commit();
+  }
+}
+
 void WorkArea::insertKeys(OpenIndex& index, uint32_t from, uint32_t to) {
   RecordImage image(dbf_->layout(), memo_.get(), file_);
   for (uint32_t r = from; r <= to; ++r) {
@@ -197,6 +237,7 @@ std::optional<WorkArea::OrderRef> WorkArea::orderRef(int order) const {
 
 bool WorkArea::setOrder(const rt::Value& nameOrNumber) {
   flush();
+  entryKey_.reset();
   if (nameOrNumber.isNil()) {
     order_ = 0;
     return true;
@@ -240,6 +281,7 @@ std::string WorkArea::currentKey(const OrderRef& ref) { return keyOf(*ref.index,
 // ---- Navigation -------------------------------------------------------------
 
 void WorkArea::load(uint32_t recno) {
+  entryKey_.reset();
   dbf_->readRecord(recno, current_.bytes());
   original_ = current_.bytes();
   current_.setRecordNumber(recno);
@@ -315,7 +357,10 @@ bool WorkArea::positionAt(const OrderRef& ref, std::optional<IndexEntry> entry, 
     if (entry->recno > count) count = dbf_->refreshCount();
     if (entry->recno <= count) {
       load(entry->recno);
-      if (visible()) return true;
+      if (visible()) {
+        entryKey_ = entry->key;
+        return true;
+      }
     }
     entry = forward ? file.after(ref.tag, entry->key, entry->recno) : file.before(ref.tag, entry->key, entry->recno);
   }
@@ -385,7 +430,7 @@ void WorkArea::skipOrdered(const OrderRef& ref, long n) {
   if (n > 0) {
     if (eof_) return;
     while (n-- > 0) {
-      std::string key = currentKey(ref);
+      std::string key = entryKey_ ? *entryKey_ : currentKey(ref);
       if (!positionAt(ref, file.after(ref.tag, key, recno_), true)) return;
     }
     return;
@@ -400,7 +445,7 @@ void WorkArea::skipOrdered(const OrderRef& ref, long n) {
   }
   while (n++ < 0) {
     uint32_t here = recno_;
-    std::string key = currentKey(ref);
+    std::string key = entryKey_ ? *entryKey_ : currentKey(ref);
     if (!positionAt(ref, file.before(ref.tag, key, here), false)) {
       load(here);
       bof_ = true;
@@ -488,24 +533,34 @@ void WorkArea::setDeleted(bool deleted) {
 void WorkArea::flush() {
   if (!dirty_) return;
   dirty_ = false;
-  dbf_->writeRecord(recno_, current_.bytes());
   RecordImage before(dbf_->layout(), memo_.get(), file_);
   before.bytes() = original_;
   before.setRecordNumber(recno_);
+  // Keys first, under a pending mark, then the record: a process that dies
+  // between the two leaves the mark, and the next open makes the keys again.
+  std::vector<OpenIndex*> marked;
   for (auto& index : indexes_) {
     std::vector<std::pair<std::string, std::string>> changes;
-    for (size_t t = 0; t < index->keys.size(); ++t) changes.emplace_back(keyOf(*index, t, before), keyOf(*index, t, current_));
     bool any = false;
-    for (const auto& [oldKey, newKey] : changes) any = any || oldKey != newKey;
+    for (size_t t = 0; t < index->keys.size(); ++t) {
+      changes.emplace_back(keyOf(*index, t, before), keyOf(*index, t, current_));
+      any = any || changes.back().first != changes.back().second;
+    }
     if (!any) continue;
     IndexFile::Transaction txn(*index->file);
+    settlePending(*index);
+    index->file->markPending(recno_);
     for (size_t t = 0; t < changes.size(); ++t) {
       if (changes[t].first == changes[t].second) continue;
       index->file->remove(t, changes[t].first, recno_);
       index->file->insert(t, changes[t].second, recno_);
     }
     txn.commit();
+    marked.push_back(index.get());
+    entryKey_.reset();
   }
+  dbf_->writeRecord(recno_, current_.bytes());
+  for (OpenIndex* index : marked) index->ownPending.push_back(recno_);
   original_ = current_.bytes();
 }
 
@@ -541,7 +596,7 @@ void WorkArea::releaseRecordLocks(uint32_t except) {
 }
 
 void WorkArea::unlockAll() {
-  flush();
+  commit();
   if (!shared_) return;
   unlock(dbf_->fd(), kRecordBase, kMaxRecords);
   recordLocks_.clear();
@@ -569,6 +624,7 @@ bool WorkArea::append() {
   current_.setRecordNumber(recno);
   for (auto& index : indexes_) {
     IndexFile::Transaction txn(*index->file);
+    settlePending(*index);
     for (size_t t = 0; t < index->keys.size(); ++t) index->file->insert(t, keyOf(*index, t, current_), recno);
     index->file->writeState({int64_t(recno), dbf_->layout().signature(), dbf_->identity()});
     txn.commit();

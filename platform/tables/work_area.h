@@ -87,6 +87,9 @@ class WorkArea {
   void setDeleted(bool deleted);
   bool deleted() const { return current_.deleted(); }
   void flush();
+  // flush(), and the index records that its key changes are complete: what
+  // DBCOMMIT, unlocking and closing do.
+  void commit();
 
   // Locks and appends.
   bool lockFile();
@@ -100,6 +103,9 @@ class WorkArea {
   struct OpenIndex {
     std::unique_ptr<IndexFile> file;
     std::vector<std::unique_ptr<Expression>> keys;  // one per tag
+    // Records whose key change this area committed before writing them;
+    // settled in the next transaction or at commit.
+    std::vector<uint32_t> ownPending;
   };
   struct OrderRef {
     OpenIndex* index;
@@ -123,6 +129,10 @@ class WorkArea {
   // shared table.
   void reconcile(OpenIndex& index);
   void reconcileIfStale();
+  // Makes again the keys of records that a dead process left half written.
+  void repairPending(OpenIndex& index);
+  // Inside a transaction: the own pending records are complete.
+  void settlePending(OpenIndex& index);
   void insertKeys(OpenIndex& index, uint32_t from, uint32_t to);
   void releaseRecordLocks(uint32_t except);
   void updateReadAhead();
@@ -139,6 +149,11 @@ class WorkArea {
   bool eof_ = true;
   bool bof_ = true;
   bool found_ = false;
+  // The key of the index entry the area stands on, while it stands on one of
+  // the controlling order: skipping goes on from the entry, not from the
+  // record's key, so a key that does not match its record cannot make the
+  // order jump.
+  std::optional<std::string> entryKey_;
   std::vector<std::unique_ptr<OpenIndex>> indexes_;
   int order_ = 0;
   std::unique_ptr<CompiledCondition> filter_;

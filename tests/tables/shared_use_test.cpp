@@ -1,0 +1,179 @@
+// Shared use between processes: conflicting opens, locks and appends, many
+// processes appending and updating at once, and a process killed in the
+// middle of its appends.
+#include <sys/stat.h>
+
+#include <map>
+#include <set>
+
+#include "child_process.h"
+#include "tables_fixture.h"
+
+using namespace tables;
+
+class SharedUseTest : public TablesTest {
+ protected:
+  void SetUp() override {
+    TablesTest::SetUp();
+    DBCREATE("shared", structure({field("WORKER", "N", 2), field("SEQ", "N", 8), field("NAME", "C", 20)}));
+    ASSERT_TRUE(DBUSEAREA(true, "shared", "", false));
+    ORDCREATE("shared", "seq", "STR(WORKER, 2) + STR(SEQ, 8)");
+    ORDCREATE("shared", "name", "UPPER(NAME)");
+    DBCLOSEALL();
+  }
+
+  static std::string seqKey(int worker, int seq) { return rt::STR(worker, 2) + rt::STR(seq, 8); }
+
+  // One try after another until the append is granted.
+  static void appendWithRetry() {
+    while (!DBAPPEND()) {
+    }
+  }
+
+  // Checks that the header count matches the records on disk and that every
+  // record's key is in every tag, once; returns the record count.
+  long checkConsistent() {
+    EXPECT_TRUE(DBUSEAREA(true, "shared", "", true));
+    long count = LASTREC();
+    struct stat st;
+    EXPECT_EQ(::stat("shared.dbf", &st), 0);
+    const long recordLength = 1 + 2 + 8 + 20;
+    const long headerLength = 32 + 3 * 32 + 1;
+    EXPECT_GE(st.st_size, headerLength + count * recordLength) << "the count covers only records on disk";
+    for (const char* tag : {"seq", "name"}) {
+      EXPECT_TRUE(ORDSETFOCUS(rt::Value(tag)));
+      long keys = 0;
+      for (DBGOTOP(); !EOF_(); DBSKIP()) ++keys;
+      EXPECT_EQ(keys, count) << tag;
+    }
+    ORDSETFOCUS(rt::Value("seq"));
+    for (long r = 1; r <= count; ++r) {
+      DBGOTO(r);
+      int worker = int(fieldGet("WORKER").num());
+      int seq = int(fieldGet("SEQ").num());
+      // A record that a killed process appended but never filled is blank;
+      // blank keys repeat, so look among the equal keys.
+      bool found = DBSEEK(rt::Value(seqKey(worker, seq)));
+      while (found && RECNO() != r && !EOF_() && fieldGet("SEQ").num() == seq) DBSKIP();
+      if (!found || RECNO() != r) {
+        ADD_FAILURE() << "record " << r << " is not under its key in tag seq";
+        break;
+      }
+    }
+    DBCLOSEAREA();
+    return count;
+  }
+};
+
+TEST_F(SharedUseTest, OpensLocksAndAppendsOfTwoProcessesRefuseEachOther) {
+  ChildProcess holder([](ChildProcess& self) {
+    if (!DBUSEAREA(true, "shared", "", false)) throw 1;
+    self.tellParent();  // exclusive
+    self.awaitParent();
+    DBCLOSEAREA();
+    if (!DBUSEAREA(true, "shared", "", true)) throw 1;
+    if (!DBAPPEND()) throw 1;
+    self.tellParent();  // shared, record 1 appended and locked
+    self.awaitParent();
+    DBUNLOCK();
+    if (!FLOCK()) throw 1;
+    self.tellParent();  // table locked
+    self.awaitParent();
+  });
+  holder.awaitChild();
+  EXPECT_FALSE(DBUSEAREA(true, "shared", "", true));
+  EXPECT_TRUE(rt::netErr());
+  EXPECT_FALSE(DBUSEAREA(true, "shared", "", false));
+  holder.tellChild();
+
+  holder.awaitChild();
+  EXPECT_FALSE(DBUSEAREA(true, "shared", "", false)) << "exclusive while another process has it shared";
+  ASSERT_TRUE(DBUSEAREA(true, "shared", "", true));
+  EXPECT_FALSE(rt::netErr());
+  DBGOTO(1);
+  EXPECT_FALSE(RLOCK()) << "the other process's new record is locked";
+  EXPECT_FALSE(FLOCK());
+  EXPECT_TRUE(DBAPPEND()) << "appending is not refused by a record lock";
+  EXPECT_EQ(RECNO(), 2);
+  DBUNLOCK();
+  holder.tellChild();
+
+  holder.awaitChild();
+  DBGOTO(2);
+  EXPECT_FALSE(RLOCK());
+  EXPECT_FALSE(DBAPPEND());
+  EXPECT_TRUE(rt::netErr());
+  EXPECT_EQ(LASTREC(), 2);
+  holder.tellChild();
+  EXPECT_EQ(holder.join(), 0);
+  EXPECT_TRUE(FLOCK()) << "the lock went with the process";
+  EXPECT_TRUE(DBAPPEND());
+  EXPECT_EQ(LASTREC(), 3);
+}
+
+TEST_F(SharedUseTest, ProcessesAppendingAndUpdatingAtOnceLoseNothing) {
+  constexpr int kWorkers = 3;
+  constexpr int kAppends = 10000;
+  std::vector<std::unique_ptr<ChildProcess>> workers;
+  for (int w = 1; w <= kWorkers; ++w) {
+    workers.push_back(std::make_unique<ChildProcess>([w](ChildProcess&) {
+      if (!DBUSEAREA(true, "shared", "", true)) throw 1;
+      ORDSETFOCUS(rt::Value("seq"));
+      for (int seq = 1; seq <= kAppends; ++seq) {
+        appendWithRetry();
+        fieldPut("WORKER", rt::Value(w));
+        fieldPut("SEQ", rt::Value(seq));
+        fieldPut("NAME", rt::Value("W" + std::to_string(w) + " N" + std::to_string(seq)));
+        if (seq % 10 == 0) {
+          // Rename an earlier record of this worker: a key change under a
+          // record lock, while the others keep appending.
+          if (!DBSEEK(rt::Value(seqKey(w, seq / 2)))) throw 2;
+          while (!RLOCK()) {
+          }
+          fieldPut("NAME", rt::Value("RENAMED " + std::to_string(w) + " " + std::to_string(seq / 2)));
+          DBUNLOCK();
+        }
+      }
+      DBCLOSEAREA();
+    }));
+  }
+  for (auto& worker : workers) EXPECT_EQ(worker->join(), 0);
+
+  EXPECT_EQ(checkConsistent(), kWorkers * kAppends);
+  ASSERT_TRUE(DBUSEAREA(true, "shared", "", true));
+  std::map<int, std::set<int>> seen;
+  int renamed = 0;
+  for (DBGOTOP(); !EOF_(); DBSKIP()) {
+    seen[int(fieldGet("WORKER").num())].insert(int(fieldGet("SEQ").num()));
+    renamed += fieldGet("NAME").text().rfind("RENAMED", 0) == 0;
+  }
+  for (int w = 1; w <= kWorkers; ++w) EXPECT_EQ(seen[w].size(), size_t(kAppends)) << "worker " << w;
+  EXPECT_EQ(renamed, kWorkers * kAppends / 10);
+  ORDSETFOCUS(rt::Value("name"));
+  EXPECT_TRUE(DBSEEK(rt::Value("RENAMED 2 500 ")));
+  EXPECT_EQ(fieldGet("SEQ").num(), 500);
+}
+
+TEST_F(SharedUseTest, AProcessKilledWhileAppendingLeavesAConsistentTable) {
+  long before = 0;
+  for (int round = 0; round < 5; ++round) {
+    ChildProcess appender([round](ChildProcess& self) {
+      if (!DBUSEAREA(true, "shared", "", true)) throw 1;
+      for (int seq = round * 1000000 + 1;; ++seq) {
+        appendWithRetry();
+        fieldPut("WORKER", rt::Value(9));
+        fieldPut("SEQ", rt::Value(seq));
+        fieldPut("NAME", rt::Value("K" + std::to_string(seq)));
+        DBCOMMIT();
+        if (seq == round * 1000000 + 200) self.tellParent();
+      }
+    });
+    appender.awaitChild();
+    ::usleep(useconds_t(1000 * (round * 7 % 11)));
+    appender.kill();
+    EXPECT_EQ(appender.join(), -1);
+    long count = checkConsistent();
+    EXPECT_GE(count, before + 200);
+    before = count;
+  }
+}
