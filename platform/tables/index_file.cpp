@@ -71,7 +71,7 @@ IndexFile::IndexFile(const std::string& name, bool create) : name_(name), path_(
   }
   try {
     sqlite3_busy_timeout(db_, 30000);
-    if (!exists || st.st_size == 0) {
+    if (!exists || (create && st.st_size == 0)) {
       exec("PRAGMA journal_mode=WAL");
       exec(kSchema);
     }

@@ -192,14 +192,14 @@ bool DBUSEAREA(bool newArea, const std::string& file, const std::string& alias, 
       return false;
     }
     rt::setNetErr(false);
-    WorkArea& opened = *area;
-    ws.put(target, std::move(area));
+    // A damaged index fails the open: the table is not left open without it.
     std::string cdx = withExtension(name, ".cdx");
     if (rt::settings().autoOpen && fileExists(cdx)) {
-      opened.openIndex(cdx);
-      opened.setOrder(rt::Value(0));
+      area->openIndex(cdx);
+      area->setOrder(rt::Value(0));
     }
-    opened.goTop();
+    area->goTop();
+    ws.put(target, std::move(area));
     return true;
   });
 }

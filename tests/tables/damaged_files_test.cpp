@@ -1,0 +1,113 @@
+// Damaged tables, memo files and indexes: a run-time error that names the
+// file, never a crash, a hang or a write to the file.
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "tables_fixture.h"
+
+using namespace tables;
+
+namespace {
+
+std::string readAll(const std::string& name) {
+  std::ifstream in(name, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void writeAll(const std::string& name, const std::string& bytes) { std::ofstream(name, std::ios::binary) << bytes; }
+
+std::string patched(std::string bytes, size_t at, const std::string& patch) { return bytes.replace(at, patch.size(), patch); }
+
+}  // namespace
+
+class DamagedFilesTest : public TablesTest {
+ protected:
+  void SetUp() override {
+    TablesTest::SetUp();
+    makePeople("people", {"Ana", "Bea", "Cid"});
+    DBCLOSEALL();
+    good_ = readAll("people.dbf");
+  }
+  std::string good_;
+};
+
+TEST_F(DamagedFilesTest, DamagedTableHeadersAreErrorsNamingTheFile) {
+  struct Case {
+    std::string what;
+    std::function<std::string(std::string)> damage;
+    std::string error;
+  };
+  const std::vector<Case> cases = {
+      {"empty file", [](std::string) { return std::string(); }, "header truncated"},
+      {"cut in the header", [](std::string b) { return b.substr(0, 40); }, "header longer than the file"},
+      {"unknown version", [](std::string b) { return patched(b, 0, "\x30"); }, "unknown version byte"},
+      {"count beyond the file", [](std::string b) { return patched(b, 4, "\x50"); }, "record count exceeds the file size"},
+      {"huge count", [](std::string b) { return patched(b, 7, "\x7F"); }, "record count exceeds the file size"},
+      {"records cut", [](std::string b) { return b.substr(0, b.size() - 40); }, "record count exceeds the file size"},
+      {"unknown field type", [](std::string b) { return patched(b, 32 + 11, "X"); }, "unknown field type X"},
+      {"field too long", [](std::string b) { return patched(b, 32 + 16, "\xFF"); }, "text field length"},
+      {"record length disagrees", [](std::string b) { return patched(b, 10, "\x05"); }, "record length disagrees"},
+      {"header length too small", [](std::string b) { return patched(b, 8, std::string("\x10\0", 2)); }, "header length too small"},
+      {"no terminator", [](std::string b) { return patched(b, 32 + 3 * 32, "A"); }, "field descriptors"},
+      {"bad field name", [](std::string b) { return patched(b, 32, "1"); }, "invalid field name"},
+  };
+  for (const Case& c : cases) {
+    std::string bytes = c.damage(good_);
+    writeAll("people.dbf", bytes);
+    try {
+      DBUSEAREA(true, "people", "", true);
+      ADD_FAILURE() << c.what << ": opened";
+    } catch (const rt::Error& error) {
+      EXPECT_NE(error.description.find(c.error), std::string::npos) << c.what << ": " << error.description;
+      EXPECT_NE(error.description.find("people.dbf"), std::string::npos) << c.what << ": " << error.description;
+      EXPECT_EQ(error.genCode, rt::GenCode::Corruption) << c.what;
+    }
+    EXPECT_FALSE(USED()) << c.what;
+    EXPECT_EQ(readAll("people.dbf"), bytes) << c.what << ": the file must not be written";
+  }
+}
+
+TEST_F(DamagedFilesTest, ALongerFileThanItsCountOpens) {
+  // A process that died after writing a record but before the count.
+  writeAll("people.dbf", good_ + std::string(41, 'z'));
+  ASSERT_TRUE(DBUSEAREA(true, "people", "", true));
+  EXPECT_EQ(LASTREC(), 3);
+}
+
+TEST_F(DamagedFilesTest, DamagedMemosAreErrorsNamingTheFile) {
+  DBCREATE("notes", structure({field("NOTE", "M", 10)}));
+  ASSERT_TRUE(DBUSEAREA(true, "notes", "", false));
+  ASSERT_TRUE(DBAPPEND());
+  fieldPut("NOTE", rt::Value("hello"));
+  DBCLOSEAREA();
+
+  writeAll("notes.dbt", "short");
+  expectError([] { DBUSEAREA(true, "notes", "", true); }, "notes.dbt", rt::GenCode::Corruption);
+  std::filesystem::remove("notes.dbt");
+  expectError([] { DBUSEAREA(true, "notes", "", true); }, "Memo file not found", rt::GenCode::Open);
+
+  DBCREATE("other", structure({field("NOTE", "M", 10)}));
+  std::filesystem::copy_file("other.dbt", "notes.dbt");
+  ASSERT_TRUE(DBUSEAREA(true, "notes", "", true));
+  expectError([] { fieldGet("NOTE"); }, "block 1 beyond its end", rt::GenCode::Corruption);
+  DBCLOSEAREA();
+
+  std::string table = readAll("notes.dbf");
+  table.replace(table.size() - 11, 10, "      12x4");
+  writeAll("notes.dbf", table);
+  ASSERT_TRUE(DBUSEAREA(true, "notes", "", true));
+  expectError([] { fieldGet("NOTE"); }, "memo field NOTE", rt::GenCode::Corruption);
+}
+
+TEST_F(DamagedFilesTest, AnIndexOfAnotherKindIsAnError) {
+  writeAll("people.cdx", "");
+  expectError([] { DBUSEAREA(true, "people", "", true); }, "people.cdx", rt::GenCode::Corruption);
+  std::filesystem::remove("people.cdx");
+  DBUSEAREA(true, "people", "", false);
+  ORDCREATE("people", "name", "NAME");
+  DBCLOSEAREA();
+  std::string index = readAll("people.cdx");
+  writeAll("people.cdx", index.substr(0, 100));
+  expectError([] { DBUSEAREA(true, "people", "", true); }, "people.cdx", rt::GenCode::Corruption);
+}
