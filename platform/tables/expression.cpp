@@ -192,9 +192,11 @@ const std::vector<std::pair<std::string, BuiltinSpec>>& builtins() {
       {"STR", {1, 3, [](const RecordView&, const auto& v) {
          if (!v[0].isNumber()) evalError("number expected by STR", v);
          if (v.size() == 1) return rt::Value(rt::STR(v[0]));
-         int width = int(numberArg(v, 1, "STR"));
-         int decimals = v.size() > 2 ? int(numberArg(v, 2, "STR")) : 0;
-         return rt::Value(rt::STR(v[0].num(), width, decimals));
+         long width = numberArg(v, 1, "STR");
+         long decimals = v.size() > 2 ? numberArg(v, 2, "STR") : 0;
+         // Widths beyond any field are refused rather than allocated.
+         if (width < 1 || width > 255 || decimals < 0 || decimals >= width) evalError("width out of range for STR", v);
+         return rt::Value(rt::STR(v[0].num(), int(width), int(decimals)));
        }}},
       {"DTOS", {1, 1, [](const RecordView&, const auto& v) {
          if (!v[0].isDate()) evalError("date expected by DTOS", v);

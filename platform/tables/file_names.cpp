@@ -36,25 +36,25 @@ std::string matchEntry(const std::string& folder, const std::string& part) {
 }  // namespace
 
 std::string diskPath(const std::string& name) {
-  std::string unix = name;
-  for (char& c : unix)
+  std::string slashed = name;
+  for (char& c : slashed)
     if (c == '\\') c = '/';
-  unix = rt::cp1252ToUtf8(unix);
-  if (unix.empty() || exists(unix)) return unix;
+  slashed = rt::cp1252ToUtf8(slashed);
+  if (slashed.empty() || exists(slashed)) return slashed;
 
-  std::string result = unix[0] == '/' ? "/" : "";
+  std::string result = slashed[0] == '/' ? "/" : "";
   size_t start = result.size();
-  while (start <= unix.size()) {
-    size_t end = unix.find('/', start);
-    if (end == std::string::npos) end = unix.size();
-    std::string part = unix.substr(start, end - start);
+  while (start <= slashed.size()) {
+    size_t end = slashed.find('/', start);
+    if (end == std::string::npos) end = slashed.size();
+    std::string part = slashed.substr(start, end - start);
     if (!part.empty()) {
       std::string folder = result.empty() ? "" : result;
       std::string candidate = folder + part;
       if (part != "." && part != ".." && !exists(candidate))
         candidate = folder + matchEntry(folder, part);
       result = candidate;
-      if (end < unix.size()) result += '/';
+      if (end < slashed.size()) result += '/';
     }
     start = end + 1;
   }

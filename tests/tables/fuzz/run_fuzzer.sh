@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Builds the fuzz target with clang in its own build folder and runs it for a
+# bounded number of inputs, starting from the committed corpus. Without clang
+# it says so and succeeds: the corpus replay with the normal compiler (test
+# tables_fuzz_corpus) still runs.
+# Usage: run_fuzzer.sh BUILD_FOLDER [RUNS]
+set -euo pipefail
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+build="$1"
+runs="${2:-20000}"
+if ! command -v clang++ >/dev/null 2>&1; then
+  echo "clang++ not found: fuzzing skipped, the corpus replay covers the committed inputs"
+  exit 0
+fi
+cmake -S "$here" -B "$build" -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null
+if ! cmake --build "$build" >"$build/build.log" 2>&1; then
+  tail -n 30 "$build/build.log"
+  exit 1
+fi
+found="$build/found"
+rm -rf "$found"
+mkdir -p "$found"
+"$build/tables_fuzz" -runs="$runs" -max_len=4096 -timeout=10 -rss_limit_mb=2048 "$found" "$here/corpus" 2>&1 | tail -n 3
