@@ -1,0 +1,72 @@
+#include "gui/event_guard.h"
+
+#include <QEventLoop>
+#include <exception>
+#include <vector>
+
+namespace gui {
+
+namespace {
+
+std::exception_ptr& pendingSlot() {
+  static std::exception_ptr pending;
+  return pending;
+}
+
+std::vector<std::function<void()>*>& loops() {
+  static std::vector<std::function<void()>*> running;
+  return running;
+}
+
+void quitAllLoops() {
+  // A copy: quitting may unregister while we walk.
+  std::vector<std::function<void()>*> running = loops();
+  for (auto* quit : running) (*quit)();
+}
+
+}  // namespace
+
+void runGuarded(const std::function<void()>& fn) {
+  if (pendingSlot() || !fn) return;
+  try {
+    fn();
+  } catch (...) {
+    pendingSlot() = std::current_exception();
+    quitAllLoops();
+  }
+}
+
+void rethrowPending() {
+  if (std::exception_ptr pending = pendingSlot()) {
+    pendingSlot() = nullptr;
+    std::rethrow_exception(pending);
+  }
+}
+
+bool hasPending() { return bool(pendingSlot()); }
+
+LoopRegistration::LoopRegistration(std::function<void()> quit) {
+  loops().push_back(new std::function<void()>(std::move(quit)));
+}
+
+LoopRegistration::~LoopRegistration() {
+  delete loops().back();
+  loops().pop_back();
+}
+
+void runLoop(const std::function<void(std::function<void()> quit)>& started) {
+  QEventLoop loop;
+  bool quitted = false;
+  auto quit = [&loop, &quitted] {
+    quitted = true;
+    loop.quit();
+  };
+  {
+    LoopRegistration registration(quit);
+    started(quit);
+    if (!quitted && !hasPending()) loop.exec();
+  }
+  rethrowPending();
+}
+
+}  // namespace gui

@@ -1,0 +1,37 @@
+// Actions run from inside Qt's event handling, where an exception must not
+// cross Qt's frames. Each action runs guarded: an exception it throws (a
+// run-time error the handler did not end the process for, or the test
+// seam's rt::ProcessEnded) is kept, every loop the toolkit is running is
+// asked to quit, and the exception is thrown again where the toolkit's
+// call returns to its caller (activateWindow, processMessages, a message
+// box). Internal to the toolkit.
+#pragma once
+
+#include <functional>
+
+namespace gui {
+
+// Runs `fn`; an exception is kept instead of thrown. Once one is kept,
+// further guarded calls do nothing until it is thrown again.
+void runGuarded(const std::function<void()>& fn);
+
+// Throws the kept exception, if any, and forgets it.
+void rethrowPending();
+
+// True while an exception is kept.
+bool hasPending();
+
+// A running loop registers how it is quit, for as long as it runs.
+class LoopRegistration {
+ public:
+  explicit LoopRegistration(std::function<void()> quit);
+  ~LoopRegistration();
+  LoopRegistration(const LoopRegistration&) = delete;
+  LoopRegistration& operator=(const LoopRegistration&) = delete;
+};
+
+// Runs a nested event loop until `quit` is called (the returned function
+// ends it) or a guarded exception is kept; then rethrows it.
+void runLoop(const std::function<void(std::function<void()> quit)>& started);
+
+}  // namespace gui

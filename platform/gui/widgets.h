@@ -1,0 +1,73 @@
+// The Qt widgets behind the toolkit's windows and controls. Internal to the
+// toolkit.
+#pragma once
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QWidget>
+#include <memory>
+
+#include "gui/definitions.h"
+
+namespace gui {
+
+class WindowState;
+
+// A defined window. The close box runs the interactive close (the window's
+// own action, then the interactive close mode); key presses of its text
+// boxes and buttons pass through its Enter handling.
+class WindowWidget : public QWidget {
+ public:
+  WindowWidget(std::weak_ptr<WindowState> state, QWidget* parent, Qt::WindowFlags flags);
+
+  // Makes Enter in `control` follow the toolkit's rules.
+  void watchKeys(QWidget* control);
+
+  // The outer size the definition asked for; the client area is what the
+  // window manager's frame leaves of it.
+  void setOuterGeometry(const QRect& outer);
+  void fitOuterSize();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  std::weak_ptr<WindowState> state_;
+  QSize outerSize_;
+};
+
+// A text box: upper-cases or keeps only digits as it is edited (typed or
+// pasted), selects its whole text when it gets the focus other than by the
+// mouse.
+class TextBox : public QLineEdit {
+ public:
+  TextBox(TextBoxKind kind, QWidget* parent);
+  TextBoxKind kind() const { return kind_; }
+  // In bytes; 0: no limit. A numeric box applies it after dropping the
+  // characters that are not digits, so a pasted "12ab34" gives "1234".
+  void setLimit(int maxLength);
+  Action onEnter;
+
+ protected:
+  void focusInEvent(QFocusEvent* event) override;
+
+ private:
+  void normalize();
+  TextBoxKind kind_;
+  int limit_ = 0;
+};
+
+// A label that runs an action when clicked.
+class ClickableLabel : public QLabel {
+ public:
+  using QLabel::QLabel;
+  Action onClick;
+
+ protected:
+  void mouseReleaseEvent(QMouseEvent* event) override;
+};
+
+}  // namespace gui

@@ -1,0 +1,69 @@
+// A window toolkit ready for a test: the QApplication (offscreen), a clean
+// run time, a responder that answers every message box from a queue
+// (Yes/OK when the queue is empty) and records it, the toolkit's modes at
+// their initial values, and no window left over afterwards.
+#pragma once
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QWidget>
+#include <deque>
+#include <vector>
+
+#include "gui/application.h"
+#include "gui/definitions.h"
+#include "gui/message_box.h"
+#include "gui/windows.h"
+#include "support/runtime_fixture.h"
+
+class GuiTest : public RuntimeTest {
+ protected:
+  static void SetUpTestSuite() {
+    static int argc = 1;
+    static char name[] = "gui_tests";
+    static char* argv[] = {name, nullptr};
+    gui::initialize(argc, argv);
+  }
+
+  void SetUp() override {
+    RuntimeTest::SetUp();
+    gui::setMessageBoxResponder([this](const gui::MessageBoxRecord& box) {
+      boxes.push_back(box);
+      if (answers.empty()) return box.kind == gui::MessageBoxKind::YesNo ? gui::Answer::Yes : gui::Answer::Ok;
+      gui::Answer answer = answers.front();
+      answers.pop_front();
+      return answer;
+    });
+  }
+
+  void TearDown() override {
+    gui::resetWindows();
+    gui::setMessageBoxResponder(nullptr);
+    gui::setInteractiveClose(1);
+    gui::setEnterNavigation(false);
+    RuntimeTest::TearDown();
+  }
+
+  // The Qt widget of a window, or of a control of it.
+  static QWidget* widget(const std::string& window, const std::string& control = "") {
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+      if (top->objectName().compare(QString::fromStdString(window), Qt::CaseInsensitive) != 0 || !top->isWindow())
+        continue;
+      if (control.empty()) return top;
+      for (QWidget* child : top->findChildren<QWidget*>())
+        if (child->objectName().compare(QString::fromStdString(control), Qt::CaseInsensitive) == 0) return child;
+    }
+    return nullptr;
+  }
+  static QLineEdit* textBox(const std::string& window, const std::string& control) {
+    return qobject_cast<QLineEdit*>(widget(window, control));
+  }
+  static std::string focusName() {
+    QWidget* focus = QApplication::focusWidget();
+    return focus ? focus->objectName().toStdString() : std::string();
+  }
+
+  std::vector<gui::MessageBoxRecord> boxes;
+  std::deque<gui::Answer> answers;
+};
