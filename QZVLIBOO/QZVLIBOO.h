@@ -4,6 +4,7 @@
 #pragma once
 
 #include "QZVLIBOO/amounts.h"
+#include "QZVLIBOO/locks.h"
 #include "runtime/runtime.h"
 
 namespace qzv {

@@ -4,6 +4,7 @@ namespace qzv {
 
 void registerProcedures() {
   registerAmountProcedures();
+  registerLockProcedures();
 }
 
 }  // namespace qzv
