@@ -5,6 +5,8 @@
 
 #include "QZVLIBOO/amounts.h"
 #include "QZVLIBOO/locks.h"
+#include "QZVLIBOO/cuit.h"
+#include "QZVLIBOO/tables.h"
 #include "runtime/runtime.h"
 
 namespace qzv {

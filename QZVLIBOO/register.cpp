@@ -5,6 +5,8 @@ namespace qzv {
 void registerProcedures() {
   registerAmountProcedures();
   registerLockProcedures();
+  registerTableProcedures();
+  registerCuitProcedures();
 }
 
 }  // namespace qzv

@@ -89,6 +89,7 @@ IndexFile::IndexFile(const std::string& name, bool create) : name_(name), path_(
 IndexFile::~IndexFile() {
   for (auto& list : statements_)
     for (sqlite3_stmt* s : list) sqlite3_finalize(s);
+  for (sqlite3_stmt* s : fileStatements_) sqlite3_finalize(s);
   sqlite3_close(db_);
 }
 
@@ -106,8 +107,8 @@ void IndexFile::exec(const char* sql) {
 void IndexFile::load() {
   sqlite3_stmt* stmt = nullptr;
   const char* sql =
-      "SELECT s.records, s.layout, s.identity, t.id, t.name, t.expr, t.keytype"
-      " FROM state s LEFT JOIN tags t ORDER BY t.id";
+      "SELECT s.records, s.layout, s.identity, t.id, t.name, t.expr, t.keytype,"
+      " EXISTS(SELECT 1 FROM pending) FROM state s LEFT JOIN tags t ORDER BY t.id";
   if (sqlite3_prepare_v2(db_, sql, -1, &stmt, nullptr) != SQLITE_OK) fail("not an index file");
   tags_.clear();
   int rc;
@@ -117,6 +118,7 @@ void IndexFile::load() {
     state_.records = sqlite3_column_int64(stmt, 0);
     state_.layout = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1));
     state_.identity = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 2));
+    hadPending_ = sqlite3_column_int(stmt, 7) != 0;
     if (sqlite3_column_type(stmt, 3) == SQLITE_NULL) continue;
     Tag tag;
     tag.id = sqlite3_column_int64(stmt, 3);
@@ -148,26 +150,40 @@ const IndexState& IndexFile::refreshState() {
   return state_;
 }
 
-IndexFile::Transaction::Transaction(IndexFile& file) : file_(file) { file_.exec("BEGIN IMMEDIATE"); }
+sqlite3_stmt* IndexFile::fileStatement(FileStatement which) {
+  sqlite3_stmt*& stmt = fileStatements_[which];
+  if (stmt) return stmt;
+  static const char* const sql[kFileStatementCount] = {
+      "BEGIN IMMEDIATE", "COMMIT", "INSERT OR IGNORE INTO pending VALUES(?1)", "DELETE FROM pending WHERE recno = ?1",
+      "UPDATE state SET records = ?1, layout = ?2, identity = ?3"};
+  if (sqlite3_prepare_v3(db_, sql[which], -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) != SQLITE_OK)
+    fail("cannot write its state");
+  return stmt;
+}
+
+void IndexFile::run(sqlite3_stmt* stmt, const char* what) {
+  int rc = sqlite3_step(stmt);
+  sqlite3_reset(stmt);
+  if (rc != SQLITE_DONE) fail(what);
+}
+
+IndexFile::Transaction::Transaction(IndexFile& file) : file_(file) { file_.run(file_.fileStatement(kBegin), "cannot write"); }
 
 IndexFile::Transaction::~Transaction() {
   if (!done_) sqlite3_exec(file_.db_, "ROLLBACK", nullptr, nullptr, nullptr);
 }
 
 void IndexFile::Transaction::commit() {
-  file_.exec("COMMIT");
+  file_.run(file_.fileStatement(kCommit), "cannot write");
   done_ = true;
 }
 
 void IndexFile::writeState(const IndexState& state) {
-  sqlite3_stmt* stmt = nullptr;
-  if (sqlite3_prepare_v2(db_, "UPDATE state SET records = ?, layout = ?, identity = ?", -1, &stmt, nullptr) != SQLITE_OK) fail("cannot write its state");
+  sqlite3_stmt* stmt = fileStatement(kWriteState);
   sqlite3_bind_int64(stmt, 1, state.records);
   sqlite3_bind_text(stmt, 2, state.layout.c_str(), -1, SQLITE_TRANSIENT);
   sqlite3_bind_text(stmt, 3, state.identity.c_str(), -1, SQLITE_TRANSIENT);
-  int rc = sqlite3_step(stmt);
-  sqlite3_finalize(stmt);
-  if (rc != SQLITE_DONE) fail("cannot write its state");
+  run(stmt, "cannot write its state");
   state_ = state;
 }
 
@@ -284,13 +300,15 @@ void IndexFile::removeRecord(size_t tag, uint32_t recno) {
 }
 
 void IndexFile::markPending(uint32_t recno) {
-  std::string sql = "INSERT OR IGNORE INTO pending VALUES(" + std::to_string(recno) + ")";
-  exec(sql.c_str());
+  sqlite3_stmt* stmt = fileStatement(kMarkPending);
+  sqlite3_bind_int64(stmt, 1, recno);
+  run(stmt, "cannot write its state");
 }
 
 void IndexFile::clearPending(uint32_t recno) {
-  std::string sql = "DELETE FROM pending WHERE recno = " + std::to_string(recno);
-  exec(sql.c_str());
+  sqlite3_stmt* stmt = fileStatement(kClearPending);
+  sqlite3_bind_int64(stmt, 1, recno);
+  run(stmt, "cannot write its state");
 }
 
 std::vector<uint32_t> IndexFile::pendingRecords() {

@@ -65,6 +65,8 @@ class IndexFile {
   const std::string& path() const { return path_; }
   const std::vector<Tag>& tags() const { return tags_; }
   const IndexState& state() const { return state_; }
+  // Whether records were marked pending when the file was opened.
+  bool hadPending() const { return hadPending_; }
   // Re-reads the state row (another process may have changed it).
   const IndexState& refreshState();
 
@@ -110,7 +112,14 @@ class IndexFile {
  private:
   enum Statement { kFirst, kLast, kAfter, kBefore, kAtLeast, kInsert, kRemove, kContains, kStatementCount };
 
+  // Statements of the file as a whole, prepared once: transactions, marks
+  // and the state row are written on every append and change.
+  enum FileStatement { kBegin, kCommit, kMarkPending, kClearPending, kWriteState, kFileStatementCount };
+
   sqlite3_stmt* statement(size_t tag, Statement which);
+  sqlite3_stmt* fileStatement(FileStatement which);
+  // Steps a statement that returns no row and resets it.
+  void run(sqlite3_stmt* stmt, const char* what);
   std::optional<IndexEntry> fetch(sqlite3_stmt* stmt);
   void exec(const char* sql);
   [[noreturn]] void fail(const std::string& what);
@@ -121,7 +130,9 @@ class IndexFile {
   sqlite3* db_ = nullptr;
   std::vector<Tag> tags_;
   std::vector<std::vector<sqlite3_stmt*>> statements_;
+  sqlite3_stmt* fileStatements_[kFileStatementCount] = {};
   IndexState state_;
+  bool hadPending_ = false;
 };
 
 }  // namespace tables

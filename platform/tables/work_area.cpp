@@ -77,7 +77,11 @@ void WorkArea::openIndex(const std::string& file) {
   auto index = std::make_unique<OpenIndex>();
   index->file = std::make_unique<IndexFile>(file, false);
   compileKeys(*index);
-  {
+  // The usual case, an index that matches its table, costs no lock.
+  const IndexState& state = index->file->state();
+  bool current = state.records == int64_t(dbf_->refreshCount()) && state.layout == dbf_->layout().signature() &&
+                 state.identity == dbf_->identity();
+  if (!current || index->file->hadPending()) {
     std::optional<HeaderLock> lock;
     if (shared_) lock.emplace(dbf_->fd(), file_);
     reconcile(*index);
@@ -283,7 +287,6 @@ std::string WorkArea::currentKey(const OrderRef& ref) { return keyOf(*ref.index,
 void WorkArea::load(uint32_t recno) {
   entryKey_.reset();
   dbf_->readRecord(recno, current_.bytes());
-  original_ = current_.bytes();
   current_.setRecordNumber(recno);
   recno_ = recno;
   eof_ = false;
@@ -519,6 +522,7 @@ void WorkArea::requireWrite() const {
 void WorkArea::put(int index, const rt::Value& value) {
   if (eof_) return;
   requireWrite();
+  if (!dirty_) original_ = current_.bytes();
   encodeField(dbf_->layout().fields[size_t(index)], value, current_.bytes(), memo_.get(), file_);
   dirty_ = true;
 }
@@ -526,6 +530,7 @@ void WorkArea::put(int index, const rt::Value& value) {
 void WorkArea::setDeleted(bool deleted) {
   if (eof_) return;
   requireWrite();
+  if (!dirty_) original_ = current_.bytes();
   current_.bytes()[0] = deleted ? '*' : ' ';
   dirty_ = true;
 }

@@ -143,7 +143,7 @@ class WorkArea {
   std::unique_ptr<DbfFile> dbf_;
   std::unique_ptr<MemoFile> memo_;
   RecordImage current_;
-  std::string original_;  // the current record as read: its old keys
+  std::string original_;  // while dirty_: the record as read, for its old keys
   bool dirty_ = false;
   uint32_t recno_ = 0;
   bool eof_ = true;
