@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "gui/event_guard.h"
+#include "gui/keyboard_state.h"
 #include "gui/message_box.h"
 #include "gui/window_state.h"
 #include "runtime/codepage.h"
@@ -55,6 +56,7 @@ void initialize(int& argc, char** argv) {
   QFont::insertSubstitution("Lucida Console", "Liberation Mono");
   QFont::insertSubstitution("Sans serif", "Sans Serif");
   initMessages();
+  watchInsertKey();
   rt::setFatalPresenter(presentFatalError);
   rt::addFatalCleanup(stopTimersAndKeys);
   rt::addFatalCleanup(tables::DBCLOSEALL);

@@ -1,9 +1,8 @@
 #include "gui/keyboard_state.h"
 
 #include <QGuiApplication>
-
-#include <X11/XKBlib.h>
-#include <X11/keysym.h>
+#include <QKeyEvent>
+#include <QWidget>
 
 namespace gui {
 
@@ -11,36 +10,38 @@ namespace {
 
 bool insertMode = false;
 
-Display* display() {
-  auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-  return x11 ? x11->display() : nullptr;
-}
-
-unsigned modifierMask(Display* dpy, LockKey key) {
-  return key == LockKey::Caps ? LockMask : XkbKeysymToModifiers(dpy, XK_Num_Lock);
-}
+// Sees every key press of the application; lets all of them through.
+class InsertKeyWatcher : public QObject {
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    // A key press reaches the filter once per widget it propagates to; the
+    // spontaneous one from the window system is counted alone.
+    if (event->type() == QEvent::KeyPress && event->spontaneous() && watched->isWidgetType()) {
+      auto* key = static_cast<QKeyEvent*>(event);
+      auto* widget = static_cast<QWidget*>(watched);
+      QWidget* first = widget->window()->focusWidget() ? widget->window()->focusWidget() : widget->window();
+      if (key->key() == Qt::Key_Insert && key->modifiers() == Qt::NoModifier && !key->isAutoRepeat() && widget == first)
+        insertMode = !insertMode;
+    }
+    return false;
+  }
+};
 
 }  // namespace
 
-bool lockKeyOn(LockKey key) {
-  if (key == LockKey::Insert) return insertMode;
-  Display* dpy = display();
-  if (!dpy) return false;
-  XkbStateRec state;
-  if (XkbGetState(dpy, XkbUseCoreKbd, &state) != Success) return false;
-  return (state.locked_mods & modifierMask(dpy, key)) != 0;
+bool lockKeyOn(LockKey key) { return key == LockKey::Insert ? insertMode : x11LockOn(key); }
+
+void watchInsertKey() {
+  static InsertKeyWatcher* watcher = nullptr;
+  if (!watcher && qGuiApp) {
+    watcher = new InsertKeyWatcher;
+    qGuiApp->installEventFilter(watcher);
+  }
 }
 
 void toggleLockKey(LockKey key) {
-  if (key == LockKey::Insert) {
-    insertMode = !insertMode;
-    return;
-  }
-  Display* dpy = display();
-  if (!dpy) return;
-  const unsigned mask = modifierMask(dpy, key);
-  XkbLockModifiers(dpy, XkbUseCoreKbd, mask, lockKeyOn(key) ? 0 : mask);
-  XFlush(dpy);
+  if (key == LockKey::Insert) insertMode = !insertMode;
+  else x11ToggleLock(key);
 }
 
 }  // namespace gui

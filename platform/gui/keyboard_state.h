@@ -13,4 +13,12 @@ enum class LockKey { Num, Caps, Insert };
 bool lockKeyOn(LockKey key);
 void toggleLockKey(LockKey key);
 
+// Num Lock and Caps Lock on the X11 display (off, unchanged without one).
+bool x11LockOn(LockKey key);
+void x11ToggleLock(LockKey key);
+
+// Makes the Insert key toggle the insert mode in every window; called once
+// by initialize().
+void watchInsertKey();
+
 }  // namespace gui

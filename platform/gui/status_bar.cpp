@@ -83,8 +83,13 @@ void StatusBarWidget::addClock(int width, const std::string& tooltip) {
 }
 
 void StatusBarWidget::refreshIndicators() {
-  for (Item& item : items_)
-    if (item.lamp) item.lamp->setPixmap(lamp(lockKeyOn(item.key)));
+  for (Item& item : items_) {
+    if (item.lamp) {
+      const bool on = lockKeyOn(item.key);
+      item.lamp->setPixmap(lamp(on));
+      item.label->setAccessibleName(item.label->text() + (on ? " on" : " off"));
+    }
+  }
 }
 
 void StatusBarWidget::refreshClock() {

@@ -61,6 +61,10 @@ void showWindow(WindowState& window) {
   widget->show();
   widget->fitOuterSize();
   widget->activateWindow();
+  // The platform reports the activation later through its events; the
+  // application takes the window as active now, so that the focus given
+  // below is the application's focus when this returns.
+  QApplication::setActiveWindow(widget);
   if (!focus) focus = firstTabStop(widget);
   if (focus) focus->setFocus(Qt::OtherFocusReason);
   if (StatusBarWidget* bar = window.statusBar()) bar->placeAtBottom();

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QWidget>
@@ -58,6 +59,13 @@ class GuiTest : public RuntimeTest {
   }
   static QLineEdit* textBox(const std::string& window, const std::string& control) {
     return qobject_cast<QLineEdit*>(widget(window, control));
+  }
+  // The label of a status bar item (1-based) of the window's "StatusBar".
+  static QLabel* statusItem(const std::string& window, int number) {
+    std::vector<QLabel*> items;
+    for (QObject* child : widget(window, "StatusBar")->children())
+      if (auto* label = qobject_cast<QLabel*>(child)) items.push_back(label);
+    return items.at(size_t(number - 1));
   }
   static std::string focusName() {
     QWidget* focus = QApplication::focusWidget();
