@@ -5,6 +5,7 @@
 
 #include "QZVLIBOO/amounts.h"
 #include "QZVLIBOO/locks.h"
+#include "QZVLIBOO/message_box.h"
 #include "QZVLIBOO/cuit.h"
 #include "QZVLIBOO/tables.h"
 #include "runtime/runtime.h"

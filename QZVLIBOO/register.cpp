@@ -5,6 +5,7 @@ namespace qzv {
 void registerProcedures() {
   registerAmountProcedures();
   registerLockProcedures();
+  registerMessageBoxProcedures();
   registerTableProcedures();
   registerCuitProcedures();
 }

@@ -1,0 +1,253 @@
+#include "QZVLIBOO/message_box.h"
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "gui/application.h"
+#include "gui/definitions.h"
+#include "gui/windows.h"
+
+namespace qzv {
+
+namespace {
+
+const char kWindow[] = "walert";
+const char kHostIcon[] = ":/MAIN";
+const char kFont[] = "Lucida Console";
+
+// Pixel factors of the monospaced font, in tenths of a pixel per character
+// for the text so that every product stays exact.
+constexpr long kTextTenthsPerChar = 81;
+constexpr long kCaptionPixelsPerChar = 8;
+constexpr long kMinButtonWidth = 59;
+constexpr long kMinWindowWidth = 150;
+constexpr long kButtonGap = 5;
+constexpr long kButtonMargin = 15;
+constexpr long kTextMargin = 30;
+constexpr long kLineHeight = 18;
+constexpr long kLabelRaise = 2;         // a label's top above its line's step
+constexpr long kButtonsBelowText = 22;  // from the last line's step to the buttons
+constexpr int kLabelHeight = 15;
+constexpr int kButtonHeight = 28;
+constexpr long kBaseHeight = 118;
+constexpr size_t kMaxButtons = 5;
+
+struct BoxTexts {
+  const char* titleWithCaptions;
+  const char* titleWithoutCaptions;
+  const char* continueText;
+};
+const BoxTexts kSpanish{"Seleccione...", "Informaci\xF3n...", "pulse aqui para continuar"};
+const BoxTexts kEnglish{"Please select...", "Information...", "push here to continue"};
+
+const BoxTexts& textsOfLanguage() {
+  return rt::SET(rt::kSetLanguage).text("SET") == "ES" ? kSpanish : kEnglish;
+}
+
+// numerator / denominator rounded to the nearest whole number with halves
+// up, as ROUND(x, 0) does for the layout's values, which are never negative.
+long roundedQuotient(long numerator, long denominator) {
+  return (numerator + denominator / 2) / denominator;
+}
+
+// Every ";" ends a line; inner pieces with nothing but blanks show as one
+// blank so that their label keeps its row, while a bare last piece stays empty.
+std::vector<std::string> cutIntoLines(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  for (size_t separator = text.find(';'); separator != std::string::npos;
+       separator = text.find(';', start)) {
+    std::string piece = text.substr(start, separator - start);
+    lines.push_back(rt::isEmptyText(piece) ? " " : rt::ALLTRIM(piece));
+    start = separator + 1;
+  }
+  lines.push_back(rt::ALLTRIM(text.substr(start)));
+  return lines;
+}
+
+// "text1" to "text9", then "text*" as the one-character STR of 10 writes it;
+// later lines, beyond what hosts may pass, get their full number so that
+// every label keeps a name of its own.
+std::string labelName(size_t line) {
+  if (line <= 10) return "text" + rt::STR(double(line), 1, 0);
+  return "text" + std::to_string(line);
+}
+
+long measureOf(const rt::Array& elements) {
+  rt::Value array = rt::Value::array(elements);
+  return long(FT_AEMAXLEN({array}).num());
+}
+
+struct Layout {
+  long buttonWidth = 0;
+  long windowWidth = 0;
+  long windowHeight = 0;
+  long buttonRow = 0;
+  long firstButtonCol = 0;
+};
+
+Layout layoutFor(const rt::Array& lines, const rt::Array& captions) {
+  const long lineCount = long(lines.size());
+  const long buttons = long(captions.size());
+  Layout box;
+  box.buttonWidth = std::max(kCaptionPixelsPerChar * measureOf(captions), kMinButtonWidth);
+  const long textWidth = roundedQuotient(kTextTenthsPerChar * measureOf(lines), 10);
+  const long widthForButtons = box.buttonWidth * buttons + (buttons + 1) * kButtonMargin;
+  box.windowWidth = std::max({widthForButtons, textWidth + kTextMargin, kMinWindowWidth});
+  box.windowHeight = kBaseHeight + (lineCount - 1) * kLineHeight;
+  box.buttonRow = kLineHeight * lineCount + kButtonsBelowText;
+  const long buttonsRowWidth = box.buttonWidth * buttons + (buttons - 1) * kButtonGap;
+  box.firstButtonCol = roundedQuotient(box.windowWidth - buttonsRowWidth, 2);
+  return box;
+}
+
+void defineLineLabel(const std::string& line, size_t number, long windowWidth) {
+  const long tenths = kTextTenthsPerChar * long(line.size());
+  gui::LabelSpec label;
+  label.name = labelName(number);
+  label.caption = line;
+  label.col = int(roundedQuotient(10 * windowWidth - tenths, 20));
+  label.row = int(kLineHeight * long(number) - kLabelRaise);
+  label.width = int(tenths / 10);
+  label.height = kLabelHeight;
+  label.font = {kFont, 10};
+  label.centered = true;
+  gui::defineLabel(label);
+}
+
+// Releases the box when an error or a process end comes out of the modal
+// loop, so that the name "walert" is free again for the next call.
+class BoxRelease {
+ public:
+  BoxRelease() = default;
+  BoxRelease(const BoxRelease&) = delete;
+  BoxRelease& operator=(const BoxRelease&) = delete;
+  ~BoxRelease() {
+    try {
+      if (gui::isWindowDefined(kWindow)) gui::releaseWindow(kWindow);
+    } catch (...) {
+      // A release that fails while another failure unwinds has nothing more
+      // to give back; the first failure is the one the caller must see.
+    }
+  }
+};
+
+}  // namespace
+
+rt::Value WALERT(const rt::Args& args) {
+  rt::Frame frame("WALERT");
+  const std::string text = rt::missing(args, 0) ? " " : rt::arg(args, 0).text("WALERT");
+  rt::Array captions;
+  if (!rt::missing(args, 1)) captions = rt::arg(args, 1).arr("WALERT");
+  for (const rt::Value& caption : captions) caption.text("WALERT");
+
+  const BoxTexts& texts = textsOfLanguage();
+  const bool captionsGiven = !captions.empty();
+  if (!captionsGiven) captions.emplace_back("OK");
+  const std::string title = !rt::missing(args, 2) ? rt::arg(args, 2).text("WALERT")
+                            : captionsGiven       ? texts.titleWithCaptions
+                                                  : texts.titleWithoutCaptions;
+
+  const std::vector<std::string> lines = cutIntoLines(text);
+  const Layout box = layoutFor(rt::Array(lines.begin(), lines.end()), captions);
+
+  gui::setInteractiveClose(0);
+  // Shared with the actions, which live as long as the window does.
+  const auto result = std::make_shared<int>(0);
+  const gui::Action dismiss = [result] {
+    *result = 0;
+    gui::releaseWindow(kWindow);
+  };
+
+  gui::WindowSpec window;
+  window.name = kWindow;
+  window.title = title;
+  window.width = int(box.windowWidth);
+  window.height = int(box.windowHeight);
+  window.kind = gui::WindowKind::Modal;
+  window.icon = kHostIcon;
+  window.minimizeBox = false;
+  window.maximizeBox = false;
+  window.sizable = false;
+  window.onInteractiveClose = dismiss;
+  gui::defineWindow(window);
+  BoxRelease release;  // only now: a failed definition must not release another box
+  rt::declarePrivate("OWALERT", gui::getFormObject(kWindow));
+  gui::defineAnyKey(kWindow, "ESCAPE", dismiss);
+
+  for (size_t k = 1; k <= lines.size(); ++k) defineLineLabel(lines[k - 1], k, box.windowWidth);
+
+  const size_t buttons = std::min(captions.size(), kMaxButtons);
+  for (size_t k = 1; k <= buttons; ++k) {
+    const std::string& caption = captions[k - 1].text();
+    gui::ButtonSpec button;
+    button.name = "Button_" + std::to_string(k);
+    button.caption = "&" + caption;
+    button.col = int(box.firstButtonCol + (box.buttonWidth + kButtonGap) * long(k - 1));
+    button.row = int(box.buttonRow);
+    button.width = int(box.buttonWidth);
+    button.height = kButtonHeight;
+    button.tooltip = k == 1 && captions.size() < 2 ? texts.continueText : caption;
+    button.font = {kFont, 9};
+    button.action = [result, k] {
+      *result = int(k);
+      gui::releaseWindow(kWindow);
+    };
+    gui::defineButton(button);
+  }
+  gui::endWindow();
+
+  gui::doMethod(kWindow, "Button_1", "SetFocus");
+  gui::doMethod(kWindow, "", "Center");
+  gui::activateWindow({kWindow});
+  gui::setInteractiveClose(0);
+  return rt::Value(*result);
+}
+
+rt::Value FT_AEMAXLEN(const rt::Args& args) {
+  rt::Frame frame("FT_AEMAXLEN");
+  const rt::Array& elements = rt::arg(args, 0).arr("FT_AEMAXLEN");
+  const auto numberOr = [&args](size_t index, double otherwise) {
+    return rt::missing(args, index) ? otherwise : rt::arg(args, index).num("FT_AEMAXLEN");
+  };
+  const long size = long(elements.size());
+  const long column = long(numberOr(1, 1));
+  const long first = long(numberOr(2, 1));
+  const long count = long(numberOr(3, double(size - first + 1)));
+  if (first < 1) rt::argumentError("FT_AEMAXLEN", "first position below 1", args);
+  const long last = std::min(first + count - 1, size);
+
+  // Leading blanks of a text form never count, also for a text at a column.
+  const auto textForm = [&args](const rt::Value& value) {
+    if (!value.isText() && !value.isNumber() && !value.isDate() && !value.isLogical())
+      rt::argumentError("FT_AEMAXLEN", "element without a text form", args);
+    return rt::LTRIM(rt::TRANSFORM(value, "@X"));
+  };
+
+  size_t longest = 0;
+  for (long position = first; position <= last; ++position) {
+    const rt::Value& element = elements[position - 1];
+    size_t length = 0;
+    if (element.isText()) {
+      length = element.text().size();
+    } else if (element.isArray()) {
+      const rt::Array& row = element.arr();
+      if (column < 1 || column > long(row.size()))
+        rt::argumentError("FT_AEMAXLEN", "column outside an element", args);
+      length = textForm(row[column - 1]).size();
+    } else {
+      length = textForm(element).size();
+    }
+    longest = std::max(longest, length);
+  }
+  return rt::Value(long(longest));
+}
+
+void registerMessageBoxProcedures() {
+  rt::registerProcedure("WALERT", WALERT);
+  rt::registerProcedure("FT_AEMAXLEN", FT_AEMAXLEN);
+}
+
+}  // namespace qzv
