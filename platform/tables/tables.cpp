@@ -3,6 +3,7 @@
 // handler.
 #include "tables/tables.h"
 
+#include <exception>
 #include <memory>
 #include <vector>
 
@@ -72,15 +73,18 @@ struct Workspace {
     owned->commit();
   }
 
+  // Closes every area even when writing one fails; the first failure is
+  // reported after all are closed.
   void closeAll() {
+    std::exception_ptr failure;
     for (int n = 1; n < int(areas.size()); ++n) {
       try {
         close(n);
       } catch (...) {
-        areas[size_t(n)].reset();
-        if (n == int(areas.size()) - 1) throw;
+        if (!failure) failure = std::current_exception();
       }
     }
+    if (failure) std::rethrow_exception(failure);
   }
 };
 

@@ -217,8 +217,9 @@ rt::Value DBSTRUCT();
 // which `condition` holds, fields matched by name; texts are cut to a
 // narrower field, memo contents carried. Deleted records are skipped while
 // the deleted setting is on and otherwise copied still deleted. A value that
-// does not fit its new field is a run-time error. The current table must be
-// exclusive or locked (FLOCK) when shared; it ends on its last record.
+// does not fit its new field is a run-time error. A shared current table is
+// locked whole (FLOCK) first and stays locked; a refused lock is a run-time
+// error. The current table ends on its last record.
 void DBAPP(const std::string& file, const Condition& condition = {});
 
 // ---- Locks and appends ----------------------------------------------------

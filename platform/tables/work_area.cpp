@@ -535,38 +535,48 @@ void WorkArea::setDeleted(bool deleted) {
   dirty_ = true;
 }
 
-void WorkArea::flush() {
-  if (!dirty_) return;
-  dirty_ = false;
+std::vector<WorkArea::KeyChanges> WorkArea::keyChanges() {
   RecordImage before(dbf_->layout(), memo_.get(), file_);
   before.bytes() = original_;
   before.setRecordNumber(recno_);
+  std::vector<KeyChanges> all(indexes_.size());
+  for (size_t i = 0; i < indexes_.size(); ++i) {
+    OpenIndex& index = *indexes_[i];
+    for (size_t t = 0; t < index.keys.size(); ++t) {
+      all[i].keys.emplace_back(keyOf(index, t, before), keyOf(index, t, current_));
+      all[i].any = all[i].any || all[i].keys.back().first != all[i].keys.back().second;
+    }
+  }
+  return all;
+}
+
+void WorkArea::applyKeyChanges(OpenIndex& index, const KeyChanges& changes, uint32_t recno) {
+  index.file->markPending(recno);
+  for (size_t t = 0; t < changes.keys.size(); ++t) {
+    const auto& [oldKey, newKey] = changes.keys[t];
+    if (oldKey == newKey) continue;
+    index.file->remove(t, oldKey, recno);
+    index.file->insert(t, newKey, recno);
+  }
+}
+
+void WorkArea::flush() {
+  if (!dirty_) return;
+  dirty_ = false;
   // Keys first, under a pending mark, then the record: a process that dies
   // between the two leaves the mark, and the next open makes the keys again.
-  std::vector<OpenIndex*> marked;
-  for (auto& index : indexes_) {
-    std::vector<std::pair<std::string, std::string>> changes;
-    bool any = false;
-    for (size_t t = 0; t < index->keys.size(); ++t) {
-      changes.emplace_back(keyOf(*index, t, before), keyOf(*index, t, current_));
-      any = any || changes.back().first != changes.back().second;
-    }
-    if (!any) continue;
-    IndexFile::Transaction txn(*index->file);
-    settlePending(*index);
-    index->file->markPending(recno_);
-    for (size_t t = 0; t < changes.size(); ++t) {
-      if (changes[t].first == changes[t].second) continue;
-      index->file->remove(t, changes[t].first, recno_);
-      index->file->insert(t, changes[t].second, recno_);
-    }
+  std::vector<KeyChanges> changes = keyChanges();
+  for (size_t i = 0; i < indexes_.size(); ++i) {
+    if (!changes[i].any) continue;
+    IndexFile::Transaction txn(*indexes_[i]->file);
+    settlePending(*indexes_[i]);
+    applyKeyChanges(*indexes_[i], changes[i], recno_);
     txn.commit();
-    marked.push_back(index.get());
     entryKey_.reset();
   }
   dbf_->writeRecord(recno_, current_.bytes());
-  for (OpenIndex* index : marked) index->ownPending.push_back(recno_);
-  original_ = current_.bytes();
+  for (size_t i = 0; i < indexes_.size(); ++i)
+    if (changes[i].any) indexes_[i]->ownPending.push_back(recno_);
 }
 
 // ---- Locks and appends ------------------------------------------------------
@@ -610,39 +620,60 @@ void WorkArea::unlockAll() {
 }
 
 bool WorkArea::append() {
-  flush();
   std::optional<HeaderLock> header;
   if (shared_) header.emplace(dbf_->fd(), file_);
   uint32_t count = dbf_->refreshCount();
   uint32_t recno = count + 1;
   if (recno >= uint32_t(kMaxRecords)) throw tableError(rt::GenCode::Write, "Table full", file_);
   if (shared_ && !fileLock_ && !recordLocks_.count(recno)) {
-    if (!tryLock(dbf_->fd(), kRecordBase + off_t(recno), 1, LockMode::Exclusive, file_)) return false;
+    if (!tryLock(dbf_->fd(), kRecordBase + off_t(recno), 1, LockMode::Exclusive, file_)) {
+      flush();
+      return false;
+    }
   }
   // Every open index first takes in what others appended without it.
   for (auto& index : indexes_)
     if (index->file->state().records != int64_t(count) && index->file->refreshState().records != int64_t(count)) reconcile(*index);
+
+  // The record being left joins the append's index transaction, so that one
+  // commit serves both; it is written after its keys, as flush() does.
+  std::vector<KeyChanges> leftChanges;
+  uint32_t leftRecno = 0;
+  std::string leftBytes;
+  if (dirty_) {
+    leftChanges = keyChanges();
+    leftRecno = recno_;
+    leftBytes = current_.bytes();
+    dirty_ = false;
+  }
   std::string blank = blankRecord(dbf_->layout());
   dbf_->writeRecord(recno, blank);
   dbf_->writeCount(recno);
   current_.bytes() = blank;
   current_.setRecordNumber(recno);
-  for (auto& index : indexes_) {
-    IndexFile::Transaction txn(*index->file);
-    settlePending(*index);
-    for (size_t t = 0; t < index->keys.size(); ++t) index->file->insert(t, keyOf(*index, t, current_), recno);
-    index->file->writeState({int64_t(recno), dbf_->layout().signature(), dbf_->identity()});
+  for (size_t i = 0; i < indexes_.size(); ++i) {
+    OpenIndex& index = *indexes_[i];
+    IndexFile::Transaction txn(*index.file);
+    settlePending(index);
+    if (leftRecno != 0 && leftChanges[i].any) applyKeyChanges(index, leftChanges[i], leftRecno);
+    for (size_t t = 0; t < index.keys.size(); ++t) index.file->insert(t, keyOf(index, t, current_), recno);
+    index.file->writeState({int64_t(recno), dbf_->layout().signature(), dbf_->identity()});
     txn.commit();
+  }
+  if (leftRecno != 0) {
+    dbf_->writeRecord(leftRecno, leftBytes);
+    for (size_t i = 0; i < indexes_.size(); ++i)
+      if (leftChanges[i].any) indexes_[i]->ownPending.push_back(leftRecno);
   }
   if (shared_ && !fileLock_) {
     releaseRecordLocks(recno);
     recordLocks_.insert(recno);
   }
-  original_ = blank;
   recno_ = recno;
   eof_ = false;
   bof_ = false;
   found_ = false;
+  entryKey_.reset();
   return true;
 }
 

@@ -107,6 +107,12 @@ class WorkArea {
     // settled in the next transaction or at commit.
     std::vector<uint32_t> ownPending;
   };
+  // How the keys of the current record change when it is written: per
+  // tag, the old and the new key.
+  struct KeyChanges {
+    std::vector<std::pair<std::string, std::string>> keys;
+    bool any = false;
+  };
   struct OrderRef {
     OpenIndex* index;
     size_t tag;
@@ -133,6 +139,10 @@ class WorkArea {
   void repairPending(OpenIndex& index);
   // Inside a transaction: the own pending records are complete.
   void settlePending(OpenIndex& index);
+  // The key changes of the dirty current record, one entry per open index.
+  std::vector<KeyChanges> keyChanges();
+  // Inside a transaction: marks `recno` pending and moves its keys.
+  void applyKeyChanges(OpenIndex& index, const KeyChanges& changes, uint32_t recno);
   void insertKeys(OpenIndex& index, uint32_t from, uint32_t to);
   void releaseRecordLocks(uint32_t except);
   void updateReadAhead();
