@@ -148,8 +148,7 @@ void defineLabel(const LabelSpec& spec) {
   label->setWordWrap(spec.wrap);
   label->setFocusPolicy(Qt::NoFocus);
   if (spec.border) label->setFrameShape(QFrame::Box);
-  Font font = spec.font;
-  placeWidget(label, spec.name, spec.col, spec.row, spec.width, spec.height, font);
+  placeWidget(label, spec.name, spec.col, spec.row, spec.width, spec.height, spec.font);
   setColors(label, spec.fontColor, spec.backColor, !spec.transparent);
   control.widget = label;
 }
@@ -206,8 +205,7 @@ void defineHyperlink(const HyperlinkSpec& spec) {
   link->setCursor(Qt::PointingHandCursor);
   link->setFocusPolicy(Qt::NoFocus);
   link->onClick = spec.action;
-  Font font = spec.font;
-  placeWidget(link, spec.name, spec.col, spec.row, spec.width, spec.height, font);
+  placeWidget(link, spec.name, spec.col, spec.row, spec.width, spec.height, spec.font);
   QFont underlined = link->font();
   underlined.setUnderline(true);
   link->setFont(underlined);

@@ -45,14 +45,12 @@ void rethrowPending() {
 
 bool hasPending() { return bool(pendingSlot()); }
 
-LoopRegistration::LoopRegistration(std::function<void()> quit) {
-  loops().push_back(new std::function<void()>(std::move(quit)));
+// Loops nest, so registrations end in the reverse order of their start.
+LoopRegistration::LoopRegistration(std::function<void()> quit) : quit_(std::move(quit)) {
+  loops().push_back(&quit_);
 }
 
-LoopRegistration::~LoopRegistration() {
-  delete loops().back();
-  loops().pop_back();
-}
+LoopRegistration::~LoopRegistration() { loops().pop_back(); }
 
 void runLoop(const std::function<void(std::function<void()> quit)>& started) {
   QEventLoop loop;

@@ -28,6 +28,9 @@ class LoopRegistration {
   ~LoopRegistration();
   LoopRegistration(const LoopRegistration&) = delete;
   LoopRegistration& operator=(const LoopRegistration&) = delete;
+
+ private:
+  std::function<void()> quit_;
 };
 
 // Runs a nested event loop until `quit` is called (the returned function

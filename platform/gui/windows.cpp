@@ -195,6 +195,8 @@ rt::Value controlProperty(WindowState& window, ControlState& control, const std:
   }
   QWidget* widget = control.widget;
   if (property == "ENABLED") return widget->isEnabled();
+  // While its window is hidden a control counts as visible unless it was
+  // hidden itself.
   if (property == "VISIBLE") return widget->isVisible() || (!window.widget->isVisible() && !widget->isHidden());
   if (property == "FONTCOLOR") return colorValue(widget->palette().color(QPalette::WindowText));
   if (property == "BACKCOLOR") return colorValue(widget->palette().color(QPalette::Window));
