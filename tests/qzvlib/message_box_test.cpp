@@ -556,6 +556,12 @@ INSTANTIATE_TEST_SUITE_P(
         MeasureCase{"MixedElements", {rt::Value::array({"ab", rt::Value(12345), row({"abc"})})}, 5}),
     [](const auto& info) { return std::string(info.param.what); });
 
+TEST(MessageBoxProcedures, AreCalledByName) {
+  qzv::registerMessageBoxProcedures();
+  EXPECT_EQ(rt::findProcedure("walert"), &qzv::WALERT);
+  EXPECT_EQ(rt::call("ft_aemaxlen", {texts({"abc", "  de"})}).num(), 4);
+}
+
 class ArrayMaxLengthErrors : public RuntimeTest {};
 
 TEST_F(ArrayMaxLengthErrors, RejectsWhatItCannotMeasure) {
