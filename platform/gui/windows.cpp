@@ -469,10 +469,11 @@ void releaseWindowState(WindowState& window) {
   if (window.released) return;
   window.released = true;
   auto keepAlive = findWindowState(window.spec.name);
+  // The on-release action still finds the window and its controls.
+  if (window.spec.onRelease) window.spec.onRelease();
   if (windowUnderDefinitionState().get() == &window) windowUnderDefinitionState().reset();
   stopWindowServices(window);
   forgetWindow(window);
-  if (window.spec.onRelease) window.spec.onRelease();
   if (window.widget) {
     window.widget->hide();
     window.widget->deleteLater();

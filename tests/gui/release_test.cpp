@@ -42,6 +42,17 @@ TEST_F(ReleaseTest, ReleasingTheMainWindowReleasesEveryWindowAndEndsWithZero) {
   EXPECT_TRUE(static_cast<gui::Window&>(*mainObject.object()).released());
 }
 
+TEST_F(ReleaseTest, TheOnReleaseActionStillFindsItsWindow) {
+  std::string title;
+  gui::defineWindow({.name = "notice", .title = "Aviso", .onRelease = [&] {
+                       title = gui::getProperty("notice", "", "title").text();
+                     }});
+  gui::endWindow();
+  gui::releaseWindow("notice");
+  EXPECT_EQ(title, "Aviso");
+  EXPECT_FALSE(gui::isWindowDefined("notice"));
+}
+
 TEST_F(ReleaseTest, ReleaseAllWindowsByName) {
   gui::registerProcedures();
   EXPECT_THROW(rt::call("RELEASEALLWINDOWS"), rt::ProcessEnded);
