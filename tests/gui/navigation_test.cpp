@@ -81,6 +81,17 @@ TEST_F(NavigationTest, EnterInTheLastBoxWrapsToTheFirstAndSkipsDisabledStops) {
   EXPECT_EQ(left, 1);
 }
 
+TEST_F(NavigationTest, AnAccessKeyPressesItsButton) {
+  gui::setProperty("movira", "button_3", "caption", "&Salir");
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::AltModifier);
+  // The button shows itself pressed for a moment before its action runs.
+  for (int i = 0; i < 100 && left == 0; ++i) {
+    QTest::qWait(5);
+    gui::processMessages();
+  }
+  EXPECT_EQ(left, 1);
+}
+
 TEST_F(NavigationTest, ATextBoxOwnEnterActionRunsFirstAndMayMoveTheFocusItself) {
   gui::resetWindows();
   gui::setEnterNavigation(true);
