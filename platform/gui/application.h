@@ -15,8 +15,10 @@ namespace gui {
 // reference, as Qt requires), maps the Windows font names to the metric
 // equivalents of the system, loads the toolkit's texts for the run time's
 // language (initMessages), installs the stop box as the run time's fatal
-// presenter and registers the fatal cleanup that stops every timer and hot
-// key. Calling it again does nothing.
+// presenter (message and chain of calls, after the error log entry) and
+// registers the fatal cleanups that stop every timer and hot key and close
+// every table. Registers no procedure (gui::registerProcedures does).
+// Calling it again does nothing.
 void initialize(int& argc, char** argv);
 
 // True once initialize() has run.

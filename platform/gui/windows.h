@@ -4,8 +4,9 @@
 //
 // Names are compared without regard to case. An unknown window or control
 // named to any call of this unit other than findWindow()/findControl()/
-// getFormObject() is a run-time error (NoFunc-like "not defined") raised
-// through rt::raise, which the standard handler makes fatal.
+// getFormObject() is a run-time error of subsystem "GUI" ("... not
+// defined") raised through rt::raise, which the standard handler makes
+// fatal.
 //
 // Property names (without regard to case):
 //   window:  "title" (or "caption"), "visible", "enabled", "backcolor",

@@ -1,7 +1,8 @@
 // The operating-system services as the run time calls them by name:
-// WAITRUN, FILE, FERASE, FRENAME, MEMOWRIT, _SETINI, _ENDINI,
+// WAITRUN(program, array of argument texts) giving the exit code (-1 when
+// it could not start), FILE, FERASE, FRENAME, MEMOWRIT, _SETINI, _ENDINI,
 // GETCURRENTFOLDER, GETTEMPFOLDER. (BEGININI, whose failure is a message
-// box, is the window toolkit's.)
+// box, is the window toolkit's.) A wrong argument type is a run-time error.
 #pragma once
 
 namespace os {

@@ -93,7 +93,10 @@ TEST_F(ModalWindowTest, TimersKeepTickingDuringTheModalLoop) {
 TEST_F(ModalWindowTest, AFatalErrorInsideTheLoopShowsTheStopBoxAndEndsWithOne) {
   TempFolder folder;  // the error log is written here
   try {
-    runBox([] { gui::doMethod("walert", "nothing", "SetFocus"); });
+    runBox([] {
+      rt::Frame frame("GENERARCSR");
+      gui::doMethod("walert", "nothing", "SetFocus");
+    });
     FAIL() << "the process should have ended";
   } catch (const rt::ProcessEnded& ended) {
     EXPECT_EQ(ended.exitCode, 1);
@@ -101,6 +104,7 @@ TEST_F(ModalWindowTest, AFatalErrorInsideTheLoopShowsTheStopBoxAndEndsWithOne) {
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].kind, gui::MessageBoxKind::Stop);
   EXPECT_NE(boxes[0].text.find("Control nothing of walert not defined"), std::string::npos) << boxes[0].text;
+  EXPECT_NE(boxes[0].text.find("\r\nCalled from GENERARCSR"), std::string::npos) << boxes[0].text;
   EXPECT_TRUE(std::filesystem::exists("ErrorLog.htm"));
 }
 
