@@ -81,7 +81,9 @@ void BM_Seek(benchmark::State& state) {
   }
   tables::DBCLOSEAREA();
 }
-BENCHMARK(BM_Seek)->Arg(kSmall)->Arg(kLarge);
+// Opening and closing files lets the file system's timing vary from run to
+// run: the ratios use the median of several repetitions.
+BENCHMARK(BM_Seek)->Arg(kSmall)->Arg(kLarge)->Repetitions(5)->ReportAggregatesOnly(true);
 
 void BM_OpenSeekClose(benchmark::State& state) {
   std::vector<std::string> keys = lookups(kSmall);
@@ -94,7 +96,7 @@ void BM_OpenSeekClose(benchmark::State& state) {
     tables::DBCLOSEAREA();
   }
 }
-BENCHMARK(BM_OpenSeekClose);
+BENCHMARK(BM_OpenSeekClose)->Repetitions(5)->ReportAggregatesOnly(true);
 
 void BM_SqliteOpenSelectClose(benchmark::State& state) {
   std::vector<std::string> keys = lookups(kSmall);
@@ -112,7 +114,7 @@ void BM_SqliteOpenSelectClose(benchmark::State& state) {
     sqlite3_close(db);
   }
 }
-BENCHMARK(BM_SqliteOpenSelectClose);
+BENCHMARK(BM_SqliteOpenSelectClose)->Repetitions(5)->ReportAggregatesOnly(true);
 
 void BM_AppendWithIndex(benchmark::State& state) {
   tables::DBCREATE("appends", rt::Value::array({row("CODE", "C", 10, 0), row("NAME", "C", 30, 0)}));
@@ -158,14 +160,19 @@ void BM_ScanShapelib(benchmark::State& state) {
 }
 BENCHMARK(BM_ScanShapelib)->Unit(benchmark::kMillisecond);
 
-// Keeps each benchmark's time per iteration for the ratios.
+// Keeps each benchmark's time per iteration (the median where repeated) for
+// the ratios.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs)
-      if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-        seconds[run.benchmark_name()] = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+    for (const Run& run : runs) {
+      if (run.error_occurred) continue;
+      double time = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+      if (run.run_type == Run::RT_Iteration) seconds[run.benchmark_name()] = time;
+      else if (run.aggregate_name == "median")
+        seconds[run.run_name.function_name + (run.run_name.args.empty() ? "" : "/" + run.run_name.args)] = time;
+    }
   }
   std::map<std::string, double> seconds;
 };

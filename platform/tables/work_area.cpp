@@ -67,12 +67,14 @@ void WorkArea::compileKeys(OpenIndex& index) {
 }
 
 void WorkArea::openIndex(const std::string& file) {
-  std::string path = diskPath(file);
-  for (const auto& open : indexes_)
-    if (open->file->path() == path) {
-      if (order_ == 0 && orderCount() > 0) order_ = 1;
-      return;
-    }
+  if (!indexes_.empty()) {
+    std::string path = diskPath(file);
+    for (const auto& open : indexes_)
+      if (open->file->path() == path) {
+        if (order_ == 0 && orderCount() > 0) order_ = 1;
+        return;
+      }
+  }
   flush();
   auto index = std::make_unique<OpenIndex>();
   index->file = std::make_unique<IndexFile>(file, false);
