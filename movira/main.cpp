@@ -1,9 +1,26 @@
-#include <cstdio>
-
+// The program's entry: every module registered, the window toolkit
+// initialised, then MAIN through the run time. The command line is not read:
+// the toolkit is given the program's name only, so that no argument reaches
+// it either.
 #include "QZVLIBOO/QZVLIBOO.h"
+#include "gui/application.h"
+#include "gui/procedures.h"
+#include "movira/movira.h"
+#include "os/procedures.h"
+#include "runtime/error.h"
+#include "runtime/procedures.h"
 
 int main() {
   qzv::registerProcedures();
-  std::fprintf(stderr, "movira: the main window is not built yet.\n");
-  return 1;
+  gui::registerProcedures();
+  os::registerProcedures();
+  movira::registerProcedures();
+
+  static char programName[] = "movira";
+  static char* arguments[] = {programName, nullptr};
+  static int argumentCount = 1;
+  gui::initialize(argumentCount, arguments);
+
+  rt::call("MAIN");
+  rt::endProcess(0);
 }
