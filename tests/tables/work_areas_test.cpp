@@ -92,3 +92,13 @@ TEST_F(TablesTest, CommitAndCloseAllLeaveEverythingOnDisk) {
   ASSERT_TRUE(DBUSEAREA(true, "people", "", true));
   EXPECT_EQ(LASTREC(), 2);
 }
+
+TEST_F(TablesTest, AFatalErrorClosesEveryTableWithItsChanges) {
+  makePeople("people", {"Ana"});
+  DBGOTOP();
+  fieldPut("NAME", rt::Value("Written at the end"));
+  EXPECT_THROW(rt::fatalError(rt::Error("something failed", "TEST")), rt::ProcessEnded);
+  EXPECT_FALSE(USED());
+  ASSERT_TRUE(DBUSEAREA(true, "people", "", true));
+  EXPECT_EQ(rt::RTRIM(fieldGet("NAME").text()), "Written at the end");
+}
