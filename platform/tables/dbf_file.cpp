@@ -9,6 +9,7 @@
 #include <ctime>
 
 #include "tables/file_names.h"
+#include "tables/locks.h"
 #include "tables/table_error.h"
 
 namespace tables {
@@ -57,13 +58,25 @@ DbfFile::~DbfFile() {
 
 void DbfFile::create(const std::string& name, const DbfLayout& layout) {
   std::string path = diskPath(name);
-  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
   if (fd < 0) ioError(rt::GenCode::Create, "Cannot create table file", name, errno);
+  // A table that someone has open is not replaced under them.
+  bool free = false;
+  try {
+    free = tryLock(fd, kOpenByte, 1, LockMode::Exclusive, name);
+  } catch (...) {
+    ::close(fd);
+    throw;
+  }
+  if (!free) {
+    ::close(fd);
+    throw tableError(rt::GenCode::Create, "Cannot create table file: in use by another user", name);
+  }
   std::string bytes = encodeDbfHeader(layout) + '\x1A';
-  ssize_t put = ::pwrite(fd, bytes.data(), bytes.size(), 0);
+  bool written = ::ftruncate(fd, 0) == 0 && ::pwrite(fd, bytes.data(), bytes.size(), 0) == ssize_t(bytes.size());
   int err = errno;
   ::close(fd);
-  if (put != ssize_t(bytes.size())) ioError(rt::GenCode::Write, "Cannot write table file", name, put < 0 ? err : ENOSPC);
+  if (!written) ioError(rt::GenCode::Write, "Cannot write table file", name, err ? err : ENOSPC);
 }
 
 void DbfFile::readExact(uint64_t offset, char* into, size_t size) {

@@ -595,8 +595,9 @@ bool WorkArea::lockFile() {
 }
 
 bool WorkArea::lockRecord() {
+  if (!shared_ || fileLock_) return true;
   if (eof_) return false;
-  if (!shared_ || fileLock_ || recordLocks_.count(recno_)) return true;
+  if (recordLocks_.count(recno_)) return true;
   if (!tryLock(dbf_->fd(), kRecordBase + off_t(recno_), 1, LockMode::Exclusive, file_)) return false;
   recordLocks_.insert(recno_);
   // Another user may have changed the record before we held it.

@@ -91,6 +91,19 @@ TEST_F(LocksTest, AnExclusiveTableGrantsEveryLock) {
   ASSERT_TRUE(open("one", false));
   EXPECT_TRUE(FLOCK());
   EXPECT_TRUE(RLOCK());
+  DBGOTO(0);
+  EXPECT_TRUE(RLOCK()) << "even at the end";
   EXPECT_TRUE(DBAPPEND());
   EXPECT_FALSE(rt::netErr());
+}
+
+TEST_F(LocksTest, ATableInUseIsNotReplaced) {
+  ASSERT_TRUE(open("one", true));
+  expectError([] { DBCREATE("people", structure({field("OTHER", "C", 3)})); }, "in use by another user", rt::GenCode::Create);
+  EXPECT_EQ(LASTREC(), 3);
+  DBCLOSEAREA();
+  DBCREATE("people", structure({field("OTHER", "C", 3)}));
+  ASSERT_TRUE(open("one", true));
+  EXPECT_EQ(LASTREC(), 0);
+  EXPECT_EQ(FIELDNAME(1), "OTHER");
 }
