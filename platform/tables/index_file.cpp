@@ -244,7 +244,6 @@ sqlite3_stmt* IndexFile::statement(size_t tag, Statement which) {
     case kAtLeast: sql = "SELECT key, recno FROM " + table + " WHERE key >= ?1 ORDER BY key, recno LIMIT 1"; break;
     case kInsert: sql = "INSERT OR REPLACE INTO " + table + "(key, recno) VALUES(?1, ?2)"; break;
     case kRemove: sql = "DELETE FROM " + table + " WHERE key = ?1 AND recno = ?2"; break;
-    case kContains: sql = "SELECT 1 FROM " + table + " WHERE key = ?1 AND recno = ?2"; break;
     default: break;
   }
   if (sqlite3_prepare_v3(db_, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) != SQLITE_OK)
@@ -345,15 +344,6 @@ std::optional<IndexEntry> IndexFile::atLeast(size_t tag, const std::string& key)
   sqlite3_stmt* stmt = statement(tag, kAtLeast);
   sqlite3_bind_blob(stmt, 1, key.data(), int(key.size()), SQLITE_STATIC);
   return fetch(stmt);
-}
-
-bool IndexFile::contains(size_t tag, const std::string& key, uint32_t recno) {
-  sqlite3_stmt* stmt = statement(tag, kContains);
-  bindKey(stmt, key, recno);
-  int rc = sqlite3_step(stmt);
-  sqlite3_reset(stmt);
-  if (rc != SQLITE_ROW && rc != SQLITE_DONE) fail("cannot read keys");
-  return rc == SQLITE_ROW;
 }
 
 }  // namespace tables

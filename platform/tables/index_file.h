@@ -106,11 +106,9 @@ class IndexFile {
   std::optional<IndexEntry> before(size_t tag, const std::string& key, uint32_t recno);
   // The first entry whose key is not below `key`.
   std::optional<IndexEntry> atLeast(size_t tag, const std::string& key);
-  // Whether (key, recno) is in the tag.
-  bool contains(size_t tag, const std::string& key, uint32_t recno);
 
  private:
-  enum Statement { kFirst, kLast, kAfter, kBefore, kAtLeast, kInsert, kRemove, kContains, kStatementCount };
+  enum Statement { kFirst, kLast, kAfter, kBefore, kAtLeast, kInsert, kRemove, kStatementCount };
 
   // Statements of the file as a whole, prepared once: transactions, marks
   // and the state row are written on every append and change.
