@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -22,6 +23,8 @@ struct Case {
   std::string name;     // as typed, Windows-1252
   std::string contact;  // as typed, Windows-1252
 };
+// Test names and failure messages show the case's label.
+void PrintTo(const Case& c, std::ostream* out) { *out << c.label; }
 
 class OpenSslArguments : public RuntimeTest, public ::testing::WithParamInterface<Case> {
  protected:
