@@ -14,8 +14,22 @@
 
 namespace gui {
 
+namespace {
+
+// A window manager frames a new window within a second or two.
+constexpr int kFrameCheckMs = 50;
+constexpr int kFrameChecks = 60;
+
+}  // namespace
+
 WindowWidget::WindowWidget(std::weak_ptr<WindowState> state, QWidget* parent, Qt::WindowFlags flags)
-    : QWidget(parent, flags), state_(std::move(state)) {}
+    : QWidget(parent, flags), state_(std::move(state)) {
+  frameTimer_.setInterval(kFrameCheckMs);
+  connect(&frameTimer_, &QTimer::timeout, this, [this] {
+    fitOuterSize();
+    if (fitted_ || ++frameChecks_ >= kFrameChecks) frameTimer_.stop();
+  });
+}
 
 void WindowWidget::watchKeys(QWidget* control) { control->installEventFilter(this); }
 
@@ -25,14 +39,25 @@ void WindowWidget::setOuterGeometry(const QRect& outer) {
 }
 
 void WindowWidget::fitOuterSize() {
+  if (fitted_ || !isVisible()) return;
   const QRect frame = frameGeometry();
   const QRect client = geometry();
   const int extraWidth = frame.width() - client.width();
   const int extraHeight = frame.height() - client.height();
   if (extraWidth == 0 && extraHeight == 0) return;
-  const QSize client_size(outerSize_.width() - extraWidth, outerSize_.height() - extraHeight);
-  if (minimumSize() == maximumSize()) setFixedSize(client_size);
-  else resize(client_size);
+  fitted_ = true;
+  const QSize clientSize(outerSize_.width() - extraWidth, outerSize_.height() - extraHeight);
+  if (minimumSize() == maximumSize()) setFixedSize(clientSize);
+  else resize(clientSize);
+}
+
+void WindowWidget::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  // The window manager frames the window some time after it is shown and
+  // no event tells when: look for the frame a few times.
+  if (fitted_) return;
+  frameChecks_ = 0;
+  frameTimer_.start();
 }
 
 void WindowWidget::closeEvent(QCloseEvent* event) {

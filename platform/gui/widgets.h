@@ -4,6 +4,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QTimer>
 #include <QWidget>
 #include <memory>
 
@@ -26,17 +27,24 @@ class WindowWidget : public QWidget {
   // The outer size the definition asked for; the client area is what the
   // window manager's frame leaves of it.
   void setOuterGeometry(const QRect& outer);
+  // Once the window manager's frame is known, gives the client area what
+  // the frame leaves of the outer size; only once, so that a user's later
+  // resizing stays.
   void fitOuterSize();
 
  protected:
   void closeEvent(QCloseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  void showEvent(QShowEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   std::weak_ptr<WindowState> state_;
   QSize outerSize_;
+  bool fitted_ = false;
+  QTimer frameTimer_;
+  int frameChecks_ = 0;
 };
 
 // A text box: upper-cases or keeps only digits as it is edited (typed or
