@@ -66,10 +66,15 @@ class StartTest : public MoviraTest {
   // Runs MAIN; `inLoop` runs once the message loop turns, then "Salir" is
   // pressed. Gives the exit code MAIN ended the process with.
   int runMain(std::function<void()> inLoop = [] {}) {
-    QTimer::singleShot(0, [inLoop] {
+    // Owned here, so that a MAIN that ends before its loop leaves no stray
+    // click for a later test.
+    QTimer turn;
+    turn.setSingleShot(true);
+    QObject::connect(&turn, &QTimer::timeout, [inLoop] {
       inLoop();
       QTest::mouseClick(GuiTest::widget("movira", "button_3"), Qt::LeftButton);
     });
+    turn.start(0);
     try {
       rt::call("MAIN");
     } catch (const rt::ProcessEnded& ended) {
