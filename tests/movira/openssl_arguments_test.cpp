@@ -65,6 +65,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"Quotes", "\"ACME\" 'SA'", "\"\"\""},
         Case{"SubjectOption", "-subj /CN=EVIL", "-subj"},
         Case{"LeadingDashes", "--OUT", "-noout"},
+        Case{"OtherNameSyntax", "#41,B;C<D>", "CN=X, O=Y"},
         Case{"CommandSubstitution", "$(touch PWNED)", "`touch PWNED`"},
         Case{"SpanishLetters", "\xD1" "AND\xDA \xC1GUILA CAMI\xD3N", "\xD1" "O\xD1O \xC9" "BANO"}),
     [](const auto& info) { return std::string(info.param.label); });
