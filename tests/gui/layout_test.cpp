@@ -1,4 +1,5 @@
 #include <QLabel>
+#include <QTest>
 
 #include "gui/procedures.h"
 #include "gui_fixture.h"
@@ -7,6 +8,8 @@ namespace {
 
 class LayoutTest : public GuiTest {
  protected:
+  int linkClicks = 0;
+
   void SetUp() override {
     GuiTest::SetUp();
     gui::defineWindow({.name = "movira", .title = "GENERADOR DE CERTIFICADOS CSR", .col = 181, .row = 321,
@@ -23,7 +26,8 @@ class LayoutTest : public GuiTest {
                       .font = {"Arial", 11, true}, .fontColor = gui::Color{255, 0, 0}, .transparent = true});
     gui::defineButton({.name = "button_4", .caption = "Generar CSR", .col = 269, .row = 229, .width = 100, .height = 28});
     gui::defineGroupBox({.name = "frame_1", .col = 27, .row = 45, .width = 481, .height = 119});
-    gui::defineHyperlink({.name = "Hyperlink_1", .caption = "Soporte", .col = 171, .row = 13, .width = 205, .height = 20});
+    gui::defineHyperlink({.name = "Hyperlink_1", .caption = "Soporte", .col = 171, .row = 13, .width = 205, .height = 20,
+                          .font = {"Arial", 9}, .action = [this] { ++linkClicks; }});
     gui::endWindow();
   }
 };
@@ -50,6 +54,31 @@ TEST_F(LayoutTest, ControlsAndTheWindowReportTheirDefinedGeometry) {
   EXPECT_EQ(window.right - window.left, 550);
   EXPECT_EQ(window.bottom - window.top, 332);
   EXPECT_EQ(gui::getProperty("movira", "", "width").num(), 550);
+}
+
+TEST_F(LayoutTest, ControlsLookAsDefined) {
+  gui::activateWindow({"movira"}, true);
+  auto* message = qobject_cast<QLabel*>(widget("movira", "label_3"));
+  ASSERT_NE(message, nullptr);
+  EXPECT_TRUE(message->font().bold());
+  EXPECT_EQ(message->font().pointSize(), 11);
+  EXPECT_EQ(message->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+  EXPECT_FALSE(message->autoFillBackground());  // transparent: the window's colour shows
+  EXPECT_EQ(widget("movira")->palette().color(QPalette::Window), QColor(255, 255, 204));
+
+  auto* link = qobject_cast<QLabel*>(widget("movira", "Hyperlink_1"));
+  ASSERT_NE(link, nullptr);
+  EXPECT_TRUE(link->font().underline());
+  EXPECT_EQ(link->font().pointSize(), 9);
+  EXPECT_EQ(link->cursor().shape(), Qt::PointingHandCursor);
+  EXPECT_EQ(link->palette().color(QPalette::WindowText), QColor(0, 0, 255));
+  EXPECT_EQ(link->focusPolicy(), Qt::NoFocus);
+  QTest::mouseClick(link, Qt::LeftButton);
+  EXPECT_EQ(linkClicks, 1);
+
+  // Controls that name no font take the window's.
+  EXPECT_EQ(widget("movira", "cCuit")->font().pointSize(), 10);
+  EXPECT_EQ(widget("movira", "frame_1")->focusPolicy(), Qt::NoFocus);
 }
 
 TEST_F(LayoutTest, CenterUsesTheWholeScreenAndTheOuterSize) {
