@@ -4,6 +4,8 @@
 #include <exception>
 #include <vector>
 
+#include "runtime/error.h"
+
 namespace gui {
 
 namespace {
@@ -24,15 +26,29 @@ void quitAllLoops() {
   for (auto* quit : running) (*quit)();
 }
 
+void keep(std::exception_ptr exception) {
+  pendingSlot() = std::move(exception);
+  quitAllLoops();
+}
+
 }  // namespace
 
 void runGuarded(const std::function<void()>& fn) {
   if (pendingSlot() || !fn) return;
   try {
     fn();
+  } catch (const rt::Error&) {
+    keep(std::current_exception());
+  } catch (const std::exception& unexpected) {
+    // A failure that is no run-time error still ends the program the
+    // run time's way: log entry, stop box, exit code 1.
+    try {
+      rt::fatalError(rt::Error(unexpected.what(), "window action"));
+    } catch (...) {
+      keep(std::current_exception());
+    }
   } catch (...) {
-    pendingSlot() = std::current_exception();
-    quitAllLoops();
+    keep(std::current_exception());
   }
 }
 

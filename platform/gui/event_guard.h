@@ -11,8 +11,10 @@
 
 namespace gui {
 
-// Runs `fn`; an exception is kept instead of thrown. Once one is kept,
-// further guarded calls do nothing until it is thrown again.
+// Runs `fn`; an exception is kept instead of thrown. A standard exception
+// that is no run-time error is first made a fatal error (log entry, stop
+// box, exit code 1). Once one is kept, further guarded calls do nothing
+// until it is thrown again.
 void runGuarded(const std::function<void()>& fn);
 
 // Throws the kept exception, if any, and forgets it.

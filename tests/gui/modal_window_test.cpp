@@ -108,4 +108,22 @@ TEST_F(ModalWindowTest, AFatalErrorInsideTheLoopShowsTheStopBoxAndEndsWithOne) {
   EXPECT_TRUE(std::filesystem::exists("ErrorLog.htm"));
 }
 
+TEST_F(ModalWindowTest, AnUnexpectedFailureInAnActionIsAFatalErrorToo) {
+  TempFolder folder;
+  gui::defineWindow({.name = "form", .kind = gui::WindowKind::Child});
+  gui::defineButton({.name = "button_1", .action = [] { std::vector<int>().at(3); }});
+  gui::endWindow();
+  qobject_cast<QPushButton*>(widget("form", "button_1"))->click();
+  try {
+    gui::processMessages();
+    FAIL() << "the process should have ended";
+  } catch (const rt::ProcessEnded& ended) {
+    EXPECT_EQ(ended.exitCode, 1);
+  }
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].kind, gui::MessageBoxKind::Stop);
+  EXPECT_NE(boxes[0].text.find("window action"), std::string::npos) << boxes[0].text;
+  EXPECT_TRUE(std::filesystem::exists("ErrorLog.htm"));
+}
+
 }  // namespace
