@@ -2,6 +2,7 @@
 
 #include <fstream>
 
+#include "os/procedures.h"
 #include "support/runtime_fixture.h"
 #include "support/temp_folder.h"
 
@@ -70,6 +71,19 @@ TEST_F(FilesTest, EraseAndRenameReportZeroOrMinusOne) {
   EXPECT_EQ(os::fileRename("OLD.TXT", "new.txt"), 0);
   EXPECT_EQ(contents("new.txt"), "data");
   EXPECT_EQ(os::fileRename("old.txt", "other.txt"), -1);
+}
+
+TEST_F(FilesTest, TheProceduresByName) {
+  os::registerProcedures();
+  EXPECT_TRUE(rt::call("MEMOWRIT", {"fm.log", "x"}).logical());
+  EXPECT_TRUE(rt::call("FILE", {"FM.LOG"}).logical());
+  EXPECT_EQ(rt::call("FRENAME", {"fm.log", "old.log"}).num(), 0);
+  EXPECT_EQ(rt::call("FERASE", {"OLD.LOG"}).num(), 0);
+  EXPECT_FALSE(rt::call("FILE", {"old.log"}).logical());
+  EXPECT_EQ(rt::call("GETCURRENTFOLDER").text(), os::currentFolder());
+
+  rt::setErrorHandler([](const rt::Error& error) -> rt::Settlement { throw error; });
+  EXPECT_THROW(rt::call("FILE", {rt::Value(1)}), rt::Error);
 }
 
 TEST_F(FilesTest, FoldersHaveNoTrailingSeparator) {

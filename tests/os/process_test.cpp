@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "os/files.h"
+#include "os/procedures.h"
 #include "support/runtime_fixture.h"
 #include "support/temp_folder.h"
 
@@ -85,6 +86,17 @@ TEST_F(WaitRunTest, TheProgramSeesTheWorkingFolderAndEnvironment) {
   ::setenv("ARGS_RECORD", "relative.txt", 1);
   EXPECT_EQ(os::waitRun("recorder.exe", {"x"}), 0);
   EXPECT_TRUE(os::fileExists("relative.txt"));
+}
+
+TEST_F(WaitRunTest, ByNameWithAnArrayOfArguments) {
+  os::registerProcedures();
+  ::setenv("ARGS_EXIT_CODE", "3", 1);
+  EXPECT_EQ(rt::call("WAITRUN", {"recorder.exe", rt::Value::array({"req", "-subj", "/C=AR/O=A\\/B"})}).num(), 3);
+  EXPECT_EQ(recorded(), expected({"req", "-subj", "/C=AR/O=A\\/B"}));
+  EXPECT_EQ(rt::call("WAITRUN", {"missing.exe"}).num(), os::kNotStarted);
+
+  rt::setErrorHandler([](const rt::Error& error) -> rt::Settlement { throw error; });
+  EXPECT_THROW(rt::call("WAITRUN", {"recorder.exe", rt::Value::array({1})}), rt::Error);
 }
 
 }  // namespace
