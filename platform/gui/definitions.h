@@ -70,9 +70,9 @@ struct WindowSpec {
 };
 
 // Opens the definition of a window; the controls defined until endWindow()
-// go into it. Only one main window may exist; a main window must be the
-// first window defined. A window name already in use, an empty name or a
-// definition opened while another is open is a run-time error.
+// go into it. Only one main window may exist. A window name already in
+// use, an empty name, a second main window or a definition opened while
+// another is open is a run-time error.
 void defineWindow(const WindowSpec& spec);
 
 // Closes the definition opened by defineWindow(). Without an open

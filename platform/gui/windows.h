@@ -10,7 +10,8 @@
 //
 // Property names (without regard to case):
 //   window:  "title" (or "caption"), "visible", "enabled", "backcolor",
-//            "col", "row", "width", "height"
+//            "col", "row" (outer top-left), "width", "height" (outer size,
+//            read only)
 //   control: "value" (a text box's text, a numeric box's whole number, a
 //            label's/button's/hyperlink's caption, a timer's interval),
 //            "caption", "enabled", "visible", "fontcolor", "backcolor",
