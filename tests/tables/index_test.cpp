@@ -179,3 +179,30 @@ TEST_F(IndexTest, ADamagedIndexFileIsAnErrorNamingIt) {
   }
   expectError([] { DBUSEAREA(true, "people", "", true); }, "people.cdx", rt::GenCode::Corruption);
 }
+
+TEST_F(IndexTest, AnotherUsersChangesAreSeenByTheNextSeek) {
+  DBCLOSEALL();
+  ASSERT_TRUE(DBUSEAREA(true, "people", "one", true));
+  ASSERT_TRUE(DBUSEAREA(true, "people", "two", true));
+  ORDSETFOCUS(rt::Value("name"));
+  EXPECT_FALSE(DBSEEK(rt::Value("NEWCOMER")));
+
+  DBSELECTAREA("one");
+  ASSERT_TRUE(DBAPPEND());
+  fieldPut("NAME", rt::Value("Newcomer"));
+  DBCOMMIT();
+  DBSELECTAREA("two");
+  EXPECT_TRUE(DBSEEK(rt::Value("NEWCOMER")));
+  EXPECT_EQ(RECNO(), 10);
+
+  DBSELECTAREA("one");
+  DBGOTO(1);
+  ASSERT_TRUE(RLOCK());
+  fieldPut("NAME", rt::Value("Renamed"));
+  DBUNLOCK();
+  DBSELECTAREA("two");
+  EXPECT_FALSE(DBSEEK(rt::Value("OSCAR")));
+  EXPECT_TRUE(DBSEEK(rt::Value("RENAMED")));
+  EXPECT_EQ(RECNO(), 1);
+  EXPECT_EQ(rt::RTRIM(fieldGet("NAME").text()), "Renamed");
+}
