@@ -75,7 +75,6 @@ IndexFile::IndexFile(const std::string& name, bool create) : name_(name), path_(
       exec("PRAGMA journal_mode=WAL");
       exec(kSchema);
     }
-    exec("PRAGMA synchronous=NORMAL");
     load();
   } catch (...) {
     for (auto& list : statements_)
@@ -167,7 +166,15 @@ void IndexFile::run(sqlite3_stmt* stmt, const char* what) {
   if (rc != SQLITE_DONE) fail(what);
 }
 
-IndexFile::Transaction::Transaction(IndexFile& file) : file_(file) { file_.run(file_.fileStatement(kBegin), "cannot write"); }
+IndexFile::Transaction::Transaction(IndexFile& file) : file_(file) {
+  // Commits need not reach the disk for a crash of the process to be safe
+  // in WAL mode; set on the first write, so that opens for reading skip it.
+  if (!file_.synchronousSet_) {
+    file_.exec("PRAGMA synchronous=NORMAL");
+    file_.synchronousSet_ = true;
+  }
+  file_.run(file_.fileStatement(kBegin), "cannot write");
+}
 
 IndexFile::Transaction::~Transaction() {
   if (!done_) sqlite3_exec(file_.db_, "ROLLBACK", nullptr, nullptr, nullptr);

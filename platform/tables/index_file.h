@@ -131,6 +131,7 @@ class IndexFile {
   sqlite3_stmt* fileStatements_[kFileStatementCount] = {};
   IndexState state_;
   bool hadPending_ = false;
+  bool synchronousSet_ = false;
 };
 
 }  // namespace tables
