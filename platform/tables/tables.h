@@ -206,8 +206,9 @@ bool DELETED();
 // Creates `file` (".dbf" added when its name has no extension; a memo file
 // beside it when a field is of type M) from an array of rows {name, type
 // letter, length, decimals}; the table is left closed. Replaces a file of
-// that name. A bad row (unknown type, invalid name, length out of range) is a
-// run-time error and creates nothing.
+// that name unless someone has it open, which is a run-time error. A bad row
+// (unknown type, invalid name, length out of range) is a run-time error and
+// creates nothing.
 void DBCREATE(const std::string& file, const rt::Value& structure);
 
 // The current table's structure in the form DBCREATE takes.
@@ -229,8 +230,9 @@ void DBAPP(const std::string& file, const Condition& condition = {});
 // opened exclusive; false when another user holds a record or the table.
 bool FLOCK();
 // One try to lock the current record, keeping the work area's other record
-// locks; never waits. Always true on a table opened exclusive; at end of file
-// false.
+// locks; never waits. Always true on a table opened exclusive or locked whole
+// (FLOCK); otherwise false at end of file. A record locked anew is read again
+// from the file, since another user may have changed it.
 bool RLOCK();
 // Releases the locks of the current work area, writing its changes first.
 void DBUNLOCK();
