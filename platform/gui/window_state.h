@@ -46,7 +46,6 @@ class WindowState {
   bool runKeyBinding(QKeyCombination key);
   QPointer<QSystemTrayIcon> trayIcon;
   bool released = false;
-  bool activated = false;
   std::function<void()> quitModalLoop;        // while its modal loop runs
 
   ControlState* control(const std::string& name);

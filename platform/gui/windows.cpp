@@ -431,10 +431,7 @@ void activateWindow(const std::vector<std::string>& windows, bool noWait) {
     existingWindow(name, "_ACTIVATEWINDOW");
     states.push_back(findWindowState(name));
   }
-  for (auto& state : states) {
-    state->activated = true;
-    showWindow(*state);
-  }
+  for (auto& state : states) showWindow(*state);
   if (noWait) return processMessages();
   for (auto& state : states) {
     if (state->spec.kind == WindowKind::Modal) {

@@ -42,7 +42,6 @@ class Window : public rt::Object {
   bool released() const;
   // The control of that name as a run-time object, or NIL.
   rt::Value control(const std::string& name) const;
-  WindowState& state() const { return *state_; }
 
  private:
   std::shared_ptr<WindowState> state_;
