@@ -107,6 +107,7 @@ QFont toQt(const Font& font, const QFont& base) {
 }
 
 void defineWindow(const WindowSpec& spec) {
+  requireInitialized("DEFINEWINDOW");
   if (windowUnderDefinitionState()) toolkitError("Window " + spec.name + " defined inside another definition", "DEFINEWINDOW");
   if (rt::ALLTRIM(spec.name).empty()) toolkitError("Window without a name", "DEFINEWINDOW");
   if (findWindowState(spec.name)) toolkitError("Window " + spec.name + " already defined", "DEFINEWINDOW");

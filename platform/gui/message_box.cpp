@@ -37,6 +37,7 @@ QMessageBox::Icon iconOf(MessageBoxKind kind) {
 }
 
 Answer showDialog(const MessageBoxRecord& box) {
+  requireInitialized("MSGBOX");
   QMessageBox dialog(iconOf(box.kind), toQt(box.title), boxText(box.text), QMessageBox::NoButton,
                      QApplication::activeWindow());
   dialog.setTextFormat(Qt::PlainText);

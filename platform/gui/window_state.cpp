@@ -1,5 +1,7 @@
 #include "gui/window_state.h"
 
+#include <QApplication>
+
 #include "gui/event_guard.h"
 #include "gui/status_bar.h"
 #include "runtime/error.h"
@@ -50,6 +52,10 @@ void toolkitError(const std::string& description, const std::string& operation) 
   error.subsystem = "GUI";
   rt::raise(error);
   rt::fatalError(error);
+}
+
+void requireInitialized(const char* operation) {
+  if (!qApp) toolkitError("Window toolkit not initialised", operation);
 }
 
 WindowState& existingWindow(const std::string& name, const char* operation) {

@@ -70,6 +70,10 @@ std::shared_ptr<WindowState>& windowUnderDefinitionState();
 
 std::string upperName(const std::string& name);
 
+// Widgets need the QApplication of initialize(); without it a run-time
+// error names the operation instead of Qt aborting the process.
+void requireInitialized(const char* operation);
+
 }  // namespace gui
 
 namespace gui {
