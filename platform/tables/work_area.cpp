@@ -325,7 +325,6 @@ void WorkArea::goTop() {
     positionAt(*ref, ref->index->file->first(ref->tag), true);
   } else {
     uint32_t count = shared_ ? dbf_->refreshCount() : dbf_->recordCount();
-    setEof();
     for (uint32_t r = 1; r <= count; ++r) {
       load(r);
       if (visible()) return;
