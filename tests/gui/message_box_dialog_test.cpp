@@ -11,13 +11,25 @@ namespace {
 // user from inside the box's own loop.
 class MessageBoxDialogTest : public GuiTest {
  protected:
+  QTimer watchdog;
+
   void SetUp() override {
     GuiTest::SetUp();
     gui::setMessageBoxResponder(nullptr);
+    watchdog.setSingleShot(true);
+    watchdog.callOnTimeout([] {
+      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+        ADD_FAILURE() << "the box was still open";
+        box->reject();
+      }
+    });
   }
 
-  // Runs `user` on the open box once its loop runs.
-  static void whenShown(std::function<void(QMessageBox&)> user) {
+  // Runs `user` on the open box once its loop runs. Should the box stay
+  // open all the same, the watchdog closes it and fails the test, so that
+  // the test never waits for a person.
+  void whenShown(std::function<void(QMessageBox&)> user) {
+    watchdog.start(5000);
     QTimer::singleShot(0, [user] {
       auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
       ASSERT_NE(box, nullptr);
