@@ -30,8 +30,8 @@ const char* const kSchema =
     "CREATE TABLE IF NOT EXISTS tags(id INTEGER PRIMARY KEY, name TEXT NOT NULL UNIQUE, expr TEXT NOT NULL,"
     " keytype TEXT NOT NULL);"
     "CREATE TABLE IF NOT EXISTS state(id INTEGER PRIMARY KEY CHECK(id = 1), records INTEGER NOT NULL,"
-    " layout TEXT NOT NULL, identity TEXT NOT NULL);"
-    "INSERT OR IGNORE INTO state VALUES(1, -1, '', '');"
+    " layout TEXT NOT NULL, identity TEXT NOT NULL, generation INTEGER NOT NULL);"
+    "INSERT OR IGNORE INTO state VALUES(1, -1, '', '', 0);"
     "CREATE TABLE IF NOT EXISTS pending(recno INTEGER PRIMARY KEY);";
 
 }  // namespace
@@ -103,11 +103,27 @@ void IndexFile::exec(const char* sql) {
   if (sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) != SQLITE_OK) fail("cannot read or write");
 }
 
+bool IndexFile::reloadIfRedefined() {
+  sqlite3_stmt* stmt = fileStatement(kGeneration);
+  int rc = sqlite3_step(stmt);
+  int64_t generation = rc == SQLITE_ROW ? sqlite3_column_int64(stmt, 0) : generation_;
+  sqlite3_reset(stmt);
+  if (rc != SQLITE_ROW) fail("cannot read its state");
+  if (generation == generation_) return false;
+  for (auto& list : statements_)
+    for (sqlite3_stmt*& tagStatement : list) {
+      sqlite3_finalize(tagStatement);
+      tagStatement = nullptr;
+    }
+  load();
+  return true;
+}
+
 void IndexFile::load() {
   sqlite3_stmt* stmt = nullptr;
   const char* sql =
       "SELECT s.records, s.layout, s.identity, t.id, t.name, t.expr, t.keytype,"
-      " EXISTS(SELECT 1 FROM pending) FROM state s LEFT JOIN tags t ORDER BY t.id";
+      " EXISTS(SELECT 1 FROM pending), s.generation FROM state s LEFT JOIN tags t ORDER BY t.id";
   if (sqlite3_prepare_v2(db_, sql, -1, &stmt, nullptr) != SQLITE_OK) fail("not an index file");
   tags_.clear();
   int rc;
@@ -118,6 +134,7 @@ void IndexFile::load() {
     state_.layout = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1));
     state_.identity = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 2));
     hadPending_ = sqlite3_column_int(stmt, 7) != 0;
+    generation_ = sqlite3_column_int64(stmt, 8);
     if (sqlite3_column_type(stmt, 3) == SQLITE_NULL) continue;
     Tag tag;
     tag.id = sqlite3_column_int64(stmt, 3);
@@ -154,7 +171,8 @@ sqlite3_stmt* IndexFile::fileStatement(FileStatement which) {
   if (stmt) return stmt;
   static const char* const sql[kFileStatementCount] = {
       "BEGIN IMMEDIATE", "COMMIT", "INSERT OR IGNORE INTO pending VALUES(?1)", "DELETE FROM pending WHERE recno = ?1",
-      "UPDATE state SET records = ?1, layout = ?2, identity = ?3"};
+      "UPDATE state SET records = ?1, layout = ?2, identity = ?3", "SELECT generation FROM state",
+      "UPDATE state SET generation = generation + 1"};
   if (sqlite3_prepare_v3(db_, sql[which], -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) != SQLITE_OK)
     fail("cannot write its state");
   return stmt;
@@ -195,6 +213,8 @@ void IndexFile::writeState(const IndexState& state) {
 }
 
 size_t IndexFile::defineTag(const std::string& name, const std::string& expression, char keyType) {
+  run(fileStatement(kNextGeneration), "cannot write a tag");
+  ++generation_;
   for (size_t i = 0; i < tags_.size(); ++i) {
     if (tags_[i].name != name) continue;
     clearTag(i);

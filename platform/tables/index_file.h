@@ -69,6 +69,9 @@ class IndexFile {
   bool hadPending() const { return hadPending_; }
   // Re-reads the state row (another process may have changed it).
   const IndexState& refreshState();
+  // Reads the tags again when another user defined or replaced one since
+  // they were read; true when it did, and the keys must be compiled anew.
+  bool reloadIfRedefined();
 
   // A write transaction; every change below happens inside one.
   class Transaction {
@@ -112,7 +115,9 @@ class IndexFile {
 
   // Statements of the file as a whole, prepared once: transactions, marks
   // and the state row are written on every append and change.
-  enum FileStatement { kBegin, kCommit, kMarkPending, kClearPending, kWriteState, kFileStatementCount };
+  enum FileStatement {
+    kBegin, kCommit, kMarkPending, kClearPending, kWriteState, kGeneration, kNextGeneration, kFileStatementCount
+  };
 
   sqlite3_stmt* statement(size_t tag, Statement which);
   sqlite3_stmt* fileStatement(FileStatement which);
@@ -132,6 +137,7 @@ class IndexFile {
   IndexState state_;
   bool hadPending_ = false;
   bool synchronousSet_ = false;
+  int64_t generation_ = 0;  // counts tag definitions, to notice other users'
 };
 
 }  // namespace tables

@@ -561,8 +561,18 @@ void WorkArea::applyKeyChanges(OpenIndex& index, const KeyChanges& changes, uint
   }
 }
 
+void WorkArea::followTagDefinitions() {
+  for (auto& index : indexes_)
+    if (index->file->reloadIfRedefined()) {
+      compileKeys(*index);
+      entryKey_.reset();
+      if (order_ > orderCount()) order_ = 0;
+    }
+}
+
 void WorkArea::flush() {
   if (!dirty_) return;
+  followTagDefinitions();
   dirty_ = false;
   // Keys first, under a pending mark, then the record: a process that dies
   // between the two leaves the mark, and the next open makes the keys again.
@@ -622,6 +632,7 @@ void WorkArea::unlockAll() {
 }
 
 bool WorkArea::append() {
+  followTagDefinitions();
   std::optional<HeaderLock> header;
   if (shared_) header.emplace(dbf_->fd(), file_);
   uint32_t count = dbf_->refreshCount();

@@ -139,6 +139,9 @@ class WorkArea {
   void repairPending(OpenIndex& index);
   // Inside a transaction: the own pending records are complete.
   void settlePending(OpenIndex& index);
+  // Another user may have added or replaced a tag of an open index: its
+  // keys must be kept too. Checked before every write of keys.
+  void followTagDefinitions();
   // The key changes of the dirty current record, one entry per open index.
   std::vector<KeyChanges> keyChanges();
   // Inside a transaction: marks `recno` pending and moves its keys.

@@ -206,3 +206,27 @@ TEST_F(IndexTest, AnotherUsersChangesAreSeenByTheNextSeek) {
   EXPECT_EQ(RECNO(), 1);
   EXPECT_EQ(rt::RTRIM(fieldGet("NAME").text()), "Renamed");
 }
+
+TEST_F(IndexTest, ATagAddedByAnotherUserIsKeptByEveryWriter) {
+  DBCLOSEALL();
+  ASSERT_TRUE(DBUSEAREA(true, "people", "one", true));
+  ASSERT_TRUE(DBUSEAREA(true, "people", "two", true));
+  DBSELECTAREA("one");
+  ORDCREATE("people", "tail", "RIGHT(ALLTRIM(NAME), 2)");
+
+  DBSELECTAREA("two");
+  ASSERT_TRUE(DBAPPEND());
+  fieldPut("NAME", rt::Value("Nuevo Registro QZ"));
+  DBGOTO(1);
+  ASSERT_TRUE(RLOCK());
+  fieldPut("NAME", rt::Value("Oscar XY"));
+  DBUNLOCK();
+
+  DBSELECTAREA("one");
+  ASSERT_TRUE(ORDSETFOCUS(rt::Value("tail")));
+  EXPECT_TRUE(DBSEEK(rt::Value("QZ")));
+  EXPECT_EQ(RECNO(), 10);
+  EXPECT_TRUE(DBSEEK(rt::Value("XY")));
+  EXPECT_EQ(RECNO(), 1);
+  EXPECT_FALSE(DBSEEK(rt::Value("ar"))) << "the old key of record 1 is gone";
+}
