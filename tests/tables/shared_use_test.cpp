@@ -3,6 +3,7 @@
 // middle of its appends.
 #include <sys/stat.h>
 
+#include <functional>
 #include <map>
 #include <set>
 
@@ -46,18 +47,27 @@ class SharedUseTest : public TablesTest {
       for (DBGOTOP(); !EOF_(); DBSKIP()) ++keys;
       EXPECT_EQ(keys, count) << tag;
     }
-    ORDSETFOCUS(rt::Value("seq"));
-    for (long r = 1; r <= count; ++r) {
-      DBGOTO(r);
-      int worker = int(fieldGet("WORKER").num());
-      int seq = int(fieldGet("SEQ").num());
-      // A record that a killed process appended but never filled is blank;
-      // blank keys repeat, so look among the equal keys.
-      bool found = DBSEEK(rt::Value(seqKey(worker, seq)));
-      while (found && RECNO() != r && !EOF_() && fieldGet("SEQ").num() == seq) DBSKIP();
-      if (!found || RECNO() != r) {
-        ADD_FAILURE() << "record " << r << " is not under its key in tag seq";
-        break;
+    // Every record is found under its key in each tag; equal keys (blank
+    // records that a killed process appended) are searched through.
+    struct TagKey {
+      const char* tag;
+      std::function<std::string()> key;
+    };
+    const std::vector<TagKey> tags = {
+        {"seq", [] { return seqKey(int(fieldGet("WORKER").num()), int(fieldGet("SEQ").num())); }},
+        {"name", [] { return rt::UPPER(fieldGet("NAME").text()); }},
+    };
+    for (const TagKey& tag : tags) {
+      ORDSETFOCUS(rt::Value(tag.tag));
+      for (long r = 1; r <= count; ++r) {
+        DBGOTO(r);
+        std::string key = tag.key();
+        bool found = DBSEEK(rt::Value(key));
+        while (found && RECNO() != r && !EOF_() && tag.key() == key) DBSKIP();
+        if (!found || RECNO() != r) {
+          ADD_FAILURE() << "record " << r << " is not under its key in tag " << tag.tag;
+          break;
+        }
       }
     }
     DBCLOSEAREA();
