@@ -8,13 +8,13 @@
 
 #include <string>
 
+#include "os/files.h"
+
 namespace tables {
 
-// The path on disk for `name`: separators turned to "/", converted to UTF-8,
-// and each part that does not exist exactly replaced by the entry of its
-// folder that equals it without regard to case. Parts that match nothing
-// stay as given, so the result also names a new file.
-std::string diskPath(const std::string& name);
+// The path on disk for `name`, found as the operating-system layer finds
+// every name of the system.
+using os::diskPath;
 
 // True when a regular file of that name exists (case-insensitive match).
 bool fileExists(const std::string& name);
