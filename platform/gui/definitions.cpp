@@ -1,6 +1,7 @@
 #include "gui/definitions.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QGroupBox>
 #include <QIcon>
 #include <QPushButton>
@@ -61,10 +62,14 @@ void setColors(QWidget* widget, const std::optional<Color>& fontColor, const std
   widget->setAutoFillBackground(fill);
 }
 
+// A window without an icon of its own shows the program's icon; an icon
+// that names no existing file or resource counts as none, since Qt would
+// otherwise show an empty picture.
 QIcon loadIcon(const std::string& icon) {
   if (icon.empty()) return {};
-  if (icon.front() == ':') return QIcon(toQt(icon));
-  return QIcon(QString::fromStdString(os::diskPath(icon)));
+  QString path = icon.front() == ':' ? toQt(icon) : QString::fromStdString(os::diskPath(icon));
+  if (!QFile::exists(path)) return {};
+  return QIcon(path);
 }
 
 Qt::WindowFlags windowFlags(const WindowSpec& spec) {
@@ -121,7 +126,7 @@ void defineWindow(const WindowSpec& spec) {
   widget->setAttribute(Qt::WA_DeleteOnClose, false);
   widget->setObjectName(toQt(spec.name));
   widget->setWindowTitle(toQt(spec.title));
-  widget->setWindowIcon(loadIcon(spec.icon));
+  if (QIcon icon = loadIcon(spec.icon); !icon.isNull()) widget->setWindowIcon(icon);
   widget->setFont(toQt(spec.font, QApplication::font()));
   if (spec.backColor) setColors(widget, std::nullopt, spec.backColor, true);
   if (spec.kind == WindowKind::Modal) widget->setWindowModality(Qt::ApplicationModal);

@@ -29,9 +29,11 @@ Value swapLogical(bool& setting, const Value& next) {
   return old;
 }
 
-Value swapText(std::string& setting, const Value& next, bool upper) {
+// Text settings keep the text as given: the language is compared exactly
+// with "ES", so "es" is another language.
+Value swapText(std::string& setting, const Value& next) {
   Value old(setting);
-  if (!next.isNil()) setting = upper ? UPPER(next.text("SET")) : next.text("SET");
+  if (!next.isNil()) setting = next.text("SET");
   return old;
 }
 
@@ -44,8 +46,8 @@ Value SET(int id, const Value& next) {
     case kSetSoftSeek: return swapLogical(s.softSeek, next);
     case kSetDeleted: return swapLogical(s.deleted, next);
     case kSetAutoOpen: return swapLogical(s.autoOpen, next);
-    case kSetDateFormat: return swapText(s.dateFormat, next, false);
-    case kSetLanguage: return swapText(s.language, next, true);
+    case kSetDateFormat: return swapText(s.dateFormat, next);
+    case kSetLanguage: return swapText(s.language, next);
     case kSetEpoch: {
       Value old(s.epoch);
       if (!next.isNil()) s.epoch = int(next.num("SET"));

@@ -133,3 +133,24 @@ TEST_F(LayoutTest, PropertiesReadBackAndNamesIgnoreCase) {
 }
 
 }  // namespace
+
+namespace {
+
+class WindowIconTest : public GuiTest {};
+
+// A window whose icon names nothing that exists shows the program's icon,
+// not an empty picture.
+TEST_F(WindowIconTest, MissingIconFallsBackToTheProgramsIcon) {
+  QIcon previous = QApplication::windowIcon();
+  QPixmap programIcon(16, 16);
+  programIcon.fill(Qt::red);
+  QApplication::setWindowIcon(QIcon(programIcon));
+  gui::defineWindow({.name = "noicon", .kind = gui::WindowKind::Child, .icon = ":/no/such/icon"});
+  gui::endWindow();
+  QImage shown = widget("noicon")->windowIcon().pixmap(16, 16).toImage();
+  QApplication::setWindowIcon(previous);
+  ASSERT_FALSE(shown.isNull());
+  EXPECT_EQ(shown.pixelColor(8, 8).name().toStdString(), "#ff0000");
+}
+
+}  // namespace
