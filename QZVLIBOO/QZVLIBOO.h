@@ -8,6 +8,9 @@
 #include "QZVLIBOO/message_box.h"
 #include "QZVLIBOO/cuit.h"
 #include "QZVLIBOO/tables.h"
+#include "QZVLIBOO/notice.h"
+#include "QZVLIBOO/frame.h"
+#include "QZVLIBOO/standard_variables.h"
 #include "runtime/runtime.h"
 
 namespace qzv {

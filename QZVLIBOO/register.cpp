@@ -8,6 +8,9 @@ void registerProcedures() {
   registerMessageBoxProcedures();
   registerTableProcedures();
   registerCuitProcedures();
+  registerNoticeProcedures();
+  registerFrameProcedures();
+  registerStandardVariableProcedures();
 }
 
 }  // namespace qzv

@@ -1,0 +1,110 @@
+#include "QZVLIBOO/notice.h"
+
+#include <string>
+
+#include "gui/definitions.h"
+#include "gui/windows.h"
+
+namespace qzv {
+
+namespace {
+
+const char kWindow[] = "cartel";
+const char kLabel[] = "text_1";
+const char kTimer[] = "timer_1";
+const char kCount[] = "N_TIEMPO";
+const char kDuration[] = "N_DURACION";
+const char kHideWord[] = "APAGA";
+const gui::Color kBackground{87, 147, 139};
+
+void setTimerRunning(bool running) { gui::setProperty(kWindow, kTimer, "enabled", rt::Value(running)); }
+
+// The one way the notice goes away, by CARTEL or by the timer: the label is
+// left empty so that the next showing never flashes an old notice.
+void hideNotice() {
+  gui::setProperty(kWindow, kLabel, "value", rt::Value(""));
+  setTimerRunning(false);
+  gui::doMethod(kWindow, "", "Hide");
+  rt::release(kCount);
+  rt::release(kDuration);
+}
+
+// Only the five capitals at the start count: "APAGAR" hides too, "apaga"
+// and "APAG" are notices like any other.
+bool asksToHide(const std::string& text) { return text.rfind(kHideWord, 0) == 0; }
+
+}  // namespace
+
+rt::Value INICCARTEL(const rt::Args&) {
+  rt::Frame frame("INICCARTEL");
+  gui::defineWindow({.name = "CARTEL",
+                     .title = "Aviso",
+                     .col = 360,
+                     .row = 218,
+                     .width = 290,
+                     .height = 163,
+                     .kind = gui::WindowKind::Child,
+                     .icon = "",
+                     .backColor = kBackground,
+                     .font = {"Sans serif", 10},
+                     .systemMenu = false,
+                     .sizable = true});
+  gui::defineTimer({.name = kTimer, .intervalMs = 1000, .action = [] { SUMA1({}); }, .enabled = false});
+  gui::defineLabel({.name = kLabel,
+                    .caption = "procesando....",
+                    .col = 43,
+                    .row = 21,
+                    .width = 210,
+                    .height = 27,
+                    .font = {"Sans serif", 10},
+                    .fontColor = gui::Color{0, 0, 0},
+                    .backColor = kBackground,
+                    .transparent = false,
+                    .centered = true,
+                    .border = false,
+                    .wrap = true});
+  gui::endWindow();
+  gui::doMethod(kWindow, "", "Center");
+  return {};
+}
+
+rt::Value CARTEL(const rt::Args& args) {
+  rt::Frame frame("CARTEL");
+  const rt::Value& text = rt::arg(args, 0);
+  const rt::Value& duration = rt::arg(args, 1);
+  if (!text.isNil()) text.text("CARTEL");
+  const double seconds = duration.isNil() ? 0 : duration.num("CARTEL");
+
+  rt::declarePublic(kCount, rt::Value(0));
+  rt::declarePublic(kDuration, duration);
+  if (text.isNil()) return {};
+  if (asksToHide(text.text())) {
+    hideNotice();
+    return {};
+  }
+  gui::setProperty(kWindow, kLabel, "value", text);
+  gui::doMethod(kWindow, "", "Show");
+  if (seconds != 0) setTimerRunning(true);
+  return {};
+}
+
+rt::Value SUMA1(const rt::Args&) {
+  rt::Frame frame("SUMA1");
+  const double count = rt::read(kCount).num("SUMA1") + 1;
+  rt::assign(kCount, rt::Value(count));
+  const rt::Value duration = rt::read(kDuration);
+  if (duration.isNil()) {
+    setTimerRunning(false);
+    return {};
+  }
+  if (count >= duration.num("SUMA1")) hideNotice();
+  return {};
+}
+
+void registerNoticeProcedures() {
+  rt::registerProcedure("INICCARTEL", INICCARTEL);
+  rt::registerProcedure("CARTEL", CARTEL);
+  rt::registerProcedure("SUMA1", SUMA1);
+}
+
+}  // namespace qzv
