@@ -1,0 +1,135 @@
+#include "QZVLIBOO/counter.h"
+
+#include "QZVLIBOO/locks.h"
+#include "QZVLIBOO/tables.h"
+#include "tables/tables.h"
+
+namespace qzv {
+
+namespace {
+
+const char* const kProcedure = "TRATO_FORMUL";
+const char* const kSharingCodes = "FA|FB|FC|DA|DB|DC|CA|CB|CC";
+const char* const kDefaultDescription = "SIN DESCRIPCION";
+const char* const kFirstNumberCode = "@@";
+constexpr double kFirstNumber = 98765432;
+
+struct Request {
+  std::string code;
+  rt::Value branch;
+  bool write = false;
+  rt::Value number;
+  std::string description;
+};
+
+Request readRequest(const rt::Args& args) {
+  if (args.size() < 2) rt::argumentError(kProcedure, "a code and a branch are required", args);
+  Request request;
+  request.code = rt::arg(args, 0).text(kProcedure);
+  if (request.code.empty()) rt::argumentError(kProcedure, "the document code is empty", args);
+  request.branch = rt::arg(args, 1);
+  if (!request.branch.isText() && !request.branch.isNumber())
+    rt::argumentError(kProcedure, "the branch is neither text nor number", args);
+  request.write = args.size() > 2;
+  if (request.write) {
+    rt::arg(args, 2).num(kProcedure);
+    request.number = rt::arg(args, 2);
+    request.description = rt::missing(args, 3) ? std::string(kDefaultDescription) : rt::arg(args, 3).text(kProcedure);
+  }
+  return request;
+}
+
+// A stored text matches when it begins with the given one. A blank branch
+// is kept apart: by that rule it would match every row of the code.
+bool branchMatches(const rt::Value& stored, const rt::Value& given) {
+  if (stored.type() != given.type())
+    rt::argumentError(kProcedure, "the branch is not of the type of COD_SUCUR", {stored, given});
+  if (given.isNumber()) return stored.num() == given.num();
+  if (rt::isEmptyText(given.text())) return rt::isEmptyText(stored.text());
+  return rt::textEquals(stored.text(), given.text());
+}
+
+// Leaves the first matching row current; false at the end of the table.
+bool findRow(const std::string& code, const rt::Value& branch) {
+  for (tables::DBGOTOP(); !tables::EOF_(); tables::DBSKIP(1)) {
+    if (rt::textEquals(tables::fieldGet("COD_COMP").text(kProcedure), code) &&
+        branchMatches(tables::fieldGet("COD_SUCUR"), branch))
+      return true;
+  }
+  return false;
+}
+
+bool sharesCounter(const std::string& code) {
+  if (rt::AT(code, kSharingCodes) == 0) return false;
+  return !rt::read("DP13").logical(kProcedure);
+}
+
+double storedNumber() { return tables::fieldGet("NRO_COMP").num(kProcedure); }
+
+// Appends the row of a counter, filled with `fields`, and commits it.
+// False when another user's lock kept the append out.
+template <typename Fill>
+bool appendRow(const Fill& fill) {
+  if (!NAPPEND({}).logical()) return false;
+  fill();
+  tables::DBCOMMIT();
+  return true;
+}
+
+double readCounter(const Request& request, const std::string& counter) {
+  const bool found = findRow(counter, request.branch);
+  if (found && storedNumber() != 0) return storedNumber();
+  if (rt::LEFT(request.code, 2) != kFirstNumberCode) return 1;
+  // The row takes the code as asked, so that the next read finds it again.
+  if (!found) appendRow([&] {
+    tables::fieldPut("COD_COMP", rt::Value(request.code));
+    tables::fieldPut("COD_SUCUR", request.branch);
+    tables::fieldPut("NRO_COMP", rt::Value(kFirstNumber));
+  });
+  return kFirstNumber;
+}
+
+void writeCounter(const Request& request, const std::string& counter, bool shared) {
+  if (!findRow(counter, request.branch) && !appendRow([&] {
+        tables::fieldPut("COD_COMP", rt::Value(counter));
+        tables::fieldPut("COD_SUCUR", request.branch);
+        if (!shared) tables::fieldPut("DESCRIP", rt::Value(request.description));
+      }))
+    return;
+  const double number = request.number.num(kProcedure);
+  if (shared && number <= storedNumber()) return;
+  if (!NRLOCK({}).logical()) return;
+  // The lock read the row again: another user may have raised it meanwhile.
+  if (shared && number <= storedNumber()) return;
+  tables::fieldPut("NRO_COMP", request.number);
+  tables::DBCOMMIT();
+}
+
+}  // namespace
+
+rt::Value TRATO_FORMUL(const rt::Args& args) {
+  rt::Frame frame(kProcedure);
+  const Request request = readRequest(args);
+  const std::string callerAlias = tables::ALIAS();
+  rt::declarePrivate("AREA", rt::Value(callerAlias));
+  tables::DBSELECTAREA(0);
+
+  rt::Value result(1);
+  if (ABREBASE({rt::Value("tab_comp"), rt::Value("co"), rt::Value(), rt::Value(false)}).logical()) {
+    const bool shared = sharesCounter(request.code);
+    const std::string counter = shared ? "U" + rt::RIGHT(request.code, 1) : request.code;
+    if (request.write) {
+      writeCounter(request, counter, shared);
+      result = request.number;
+    } else {
+      result = rt::Value(readCounter(request, counter));
+    }
+    tables::DBCLOSEAREA();
+  }
+  if (!callerAlias.empty()) tables::DBSELECTAREA(callerAlias);
+  return result;
+}
+
+void registerCounterProcedures() { rt::registerProcedure("TRATO_FORMUL", TRATO_FORMUL); }
+
+}  // namespace qzv
