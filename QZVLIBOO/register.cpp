@@ -8,6 +8,8 @@ void registerProcedures() {
   registerMessageBoxProcedures();
   registerTableProcedures();
   registerCuitProcedures();
+  registerRegistryProcedures();
+  registerReportProcedures();
   registerNoticeProcedures();
   registerFrameProcedures();
   registerStandardVariableProcedures();

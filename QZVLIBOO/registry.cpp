@@ -1,0 +1,122 @@
+#include "QZVLIBOO/registry.h"
+
+#include <cmath>
+#include <cstdint>
+#include <string>
+
+#include "os/registry.h"
+
+namespace qzv {
+
+namespace {
+
+// A handle value as hosts pass it: the 32 bits of a whole number, whether
+// written unsigned (2147483649) or as the signed long (-2147483647).
+uint32_t rootKeyOf(const rt::Value& root) {
+  if (!root.isNumber()) return 0;
+  double number = root.num();
+  if (number != std::floor(number) || number < -2147483648.0 || number > 4294967295.0) return 0;
+  return uint32_t(int64_t(number));
+}
+
+std::string pathOf(const rt::Value& path) { return path.isText() ? path.text() : std::string(); }
+
+std::string textArgument(const rt::Args& args, size_t index, const char* fallback,
+                         const char* operation) {
+  const rt::Value& value = rt::arg(args, index);
+  return value.isNil() ? std::string(fallback) : value.text(operation);
+}
+
+os::RegistryKey openKey(const rt::Args& args) {
+  return os::RegistryKey(rootKeyOf(rt::arg(args, 0)), pathOf(rt::arg(args, 1)),
+                         os::RegistryAccess::AllAccess);
+}
+
+// The stored form of a value: always a text.
+std::string storedText(const rt::Args& args) {
+  const rt::Value& value = rt::arg(args, 3);
+  switch (value.type()) {
+    case rt::Type::Text: return value.text();
+    case rt::Type::Number: return rt::LTRIM(rt::STR(value));
+    case rt::Type::Date: return rt::DTOC(value.date());
+    case rt::Type::Logical: return value.logical() ? ".T." : ".F.";
+    default:
+      rt::argumentError("SETREGISTRYVALUE", "a text, number, date or logical value is required",
+                        args);
+  }
+}
+
+// A value's data read as a text: a number value as its decimal digits,
+// anything else up to its first zero byte.
+std::string textOf(const os::RegistryValue& value) {
+  if (value.type == os::REG_DWORD && value.data.size() == 4) {
+    uint32_t number = 0;
+    for (int i = 3; i >= 0; --i) number = number * 256 + static_cast<unsigned char>(value.data[i]);
+    return std::to_string(number);
+  }
+  return value.data.substr(0, value.data.find('\0'));
+}
+
+rt::Value converted(const std::string& text, const std::string& typeLetter) {
+  if (typeLetter == "N") return rt::VAL(text);
+  if (typeLetter == "D") return rt::CTOD(text);
+  if (typeLetter == "L") return rt::UPPER(text) == ".T.";
+  return text;
+}
+
+}  // namespace
+
+rt::Value ISREGISTRYKEY(const rt::Args& args) {
+  rt::Frame frame("ISREGISTRYKEY");
+  return openKey(args).isOpen();
+}
+
+rt::Value CREATEREGISTRYKEY(const rt::Args& args) {
+  rt::Frame frame("CREATEREGISTRYKEY");
+  return os::RegistryKey::create(rootKeyOf(rt::arg(args, 0)), pathOf(rt::arg(args, 1))).isOpen();
+}
+
+rt::Value GETREGISTRYVALUE(const rt::Args& args) {
+  rt::Frame frame("GETREGISTRYVALUE");
+  os::RegistryKey key = openKey(args);
+  if (!key.isOpen()) return rt::Value();
+  std::string name = textArgument(args, 2, "", "GETREGISTRYVALUE");
+  std::string typeLetter = textArgument(args, 3, "C", "GETREGISTRYVALUE");
+  os::RegistryValue value;
+  if (key.queryValue(name, value) != os::ERROR_SUCCESS) return rt::Value();
+  return converted(textOf(value), typeLetter);
+}
+
+rt::Value SETREGISTRYVALUE(const rt::Args& args) {
+  rt::Frame frame("SETREGISTRYVALUE");
+  std::string text = storedText(args);
+  os::RegistryKey key = openKey(args);
+  if (!key.isOpen()) return false;
+  std::string name = textArgument(args, 2, "", "SETREGISTRYVALUE");
+  return key.setValue(name, os::stringValue(text)) == os::ERROR_SUCCESS;
+}
+
+rt::Value DELETEREGISTRYVAR(const rt::Args& args) {
+  rt::Frame frame("DELETEREGISTRYVAR");
+  os::RegistryKey key = openKey(args);
+  if (!key.isOpen()) return false;
+  return key.deleteValue(textArgument(args, 2, "", "DELETEREGISTRYVAR")) == os::ERROR_SUCCESS;
+}
+
+rt::Value DELETEREGISTRYKEY(const rt::Args& args) {
+  rt::Frame frame("DELETEREGISTRYKEY");
+  os::RegistryKey key = openKey(args);
+  if (!key.isOpen()) return false;
+  return key.deleteSubkey(rt::arg(args, 2).text("DELETEREGISTRYKEY")) == os::ERROR_SUCCESS;
+}
+
+void registerRegistryProcedures() {
+  rt::registerProcedure("ISREGISTRYKEY", ISREGISTRYKEY);
+  rt::registerProcedure("CREATEREGISTRYKEY", CREATEREGISTRYKEY);
+  rt::registerProcedure("GETREGISTRYVALUE", GETREGISTRYVALUE);
+  rt::registerProcedure("SETREGISTRYVALUE", SETREGISTRYVALUE);
+  rt::registerProcedure("DELETEREGISTRYVAR", DELETEREGISTRYVAR);
+  rt::registerProcedure("DELETEREGISTRYKEY", DELETEREGISTRYKEY);
+}
+
+}  // namespace qzv
