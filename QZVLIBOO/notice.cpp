@@ -84,7 +84,10 @@ rt::Value CARTEL(const rt::Args& args) {
   }
   gui::setProperty(kWindow, kLabel, "value", text);
   gui::doMethod(kWindow, "", "Show");
-  if (seconds != 0) setTimerRunning(true);
+  // The show lets waiting messages run: a tick that fell due meanwhile may
+  // already have hidden the notice and released the count, and a timer
+  // started after that would tick against variables that no longer exist.
+  if (seconds != 0 && rt::isVisible(kCount)) setTimerRunning(true);
   return {};
 }
 

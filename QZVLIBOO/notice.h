@@ -34,7 +34,8 @@ rt::Value INICCARTEL(const rt::Args& args);
 // - any other text (also ""): the label shows it and the window is shown
 //   and activated (pending messages, a pending tick too, run meanwhile);
 //   when nSeconds is given and not 0 the timer is started, keeping its
-//   rhythm when it already runs. NIL or 0 leaves the timer as it is.
+//   rhythm when it already runs, unless a tick that ran during the show
+//   has already hidden the notice. NIL or 0 leaves the timer as it is.
 // Raises a run-time argument error when cText is neither NIL nor a text or
 // nSeconds neither NIL nor a number (before any variable is made); a text
 // before INICCARTEL has run is the toolkit's "not defined" error.

@@ -256,6 +256,20 @@ TEST_F(NoticeTest, NoLimitOverACountingNoticeStopsTheCountAndStays) {
   EXPECT_EQ(count(), 1);
 }
 
+// The show lets waiting messages run, so a tick that fell due while the host
+// was busy counts against the new duration at once; when that tick hides
+// the notice, the timer must stay stopped with the variables gone.
+TEST_F(NoticeTest, ATickDueDuringTheShowThatHidesLeavesTheTimerStopped) {
+  qzv::CARTEL({"primero", rt::Value(5)});
+  std::this_thread::sleep_for(std::chrono::milliseconds(1300));
+  qzv::CARTEL({"segundo", rt::Value(1)});
+  EXPECT_FALSE(shown());
+  EXPECT_FALSE(timerRunning());
+  EXPECT_FALSE(rt::isVisible("N_TIEMPO"));
+  processFor(std::chrono::milliseconds(1500));
+  EXPECT_FALSE(shown());
+}
+
 TEST_F(NoticeTest, HidingAHiddenNoticeOnlyReleasesTheVariables) {
   qzv::CARTEL({rt::Value(), rt::Value(5)});
   qzv::CARTEL({"APAGA"});
