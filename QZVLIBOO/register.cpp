@@ -7,9 +7,9 @@ void registerProcedures() {
   registerLockProcedures();
   registerMessageBoxProcedures();
   registerTableProcedures();
+  registerStructureProcedures();
+  registerCounterProcedures();
   registerCuitProcedures();
-  registerRegistryProcedures();
-  registerReportProcedures();
   registerNoticeProcedures();
   registerFrameProcedures();
   registerStandardVariableProcedures();
