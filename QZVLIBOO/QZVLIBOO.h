@@ -7,6 +7,8 @@
 #include "QZVLIBOO/locks.h"
 #include "QZVLIBOO/message_box.h"
 #include "QZVLIBOO/cuit.h"
+#include "QZVLIBOO/registry.h"
+#include "QZVLIBOO/report.h"
 #include "QZVLIBOO/tables.h"
 #include "QZVLIBOO/structure.h"
 #include "QZVLIBOO/counter.h"

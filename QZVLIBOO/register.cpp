@@ -10,6 +10,8 @@ void registerProcedures() {
   registerStructureProcedures();
   registerCounterProcedures();
   registerCuitProcedures();
+  registerRegistryProcedures();
+  registerReportProcedures();
   registerNoticeProcedures();
   registerFrameProcedures();
   registerStandardVariableProcedures();
