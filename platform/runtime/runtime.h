@@ -1,11 +1,12 @@
-// The run time as a whole: values, memory variables, procedures, settings,
-// errors, texts and dates.
+// The run time as a whole: values, memory variables, messages to objects,
+// procedures, settings, errors, texts and dates.
 #pragma once
 
 #include "runtime/codepage.h"
 #include "runtime/dates.h"
 #include "runtime/error.h"
 #include "runtime/memvars.h"
+#include "runtime/messages.h"
 #include "runtime/procedures.h"
 #include "runtime/settings.h"
 #include "runtime/text.h"
