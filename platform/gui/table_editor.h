@@ -5,8 +5,15 @@
 // a record lock for an edit or a delete, an append for a new row; a lock
 // another user holds is reported and the change is not made. Its texts
 // follow the run time's language setting ("ES" Spanish, else English).
+//
+// The editor's windows are toolkit windows: "ABM2" (the browse "Browse" and
+// the buttons "New", "Edit", "Delete", "Find", "Filter", "Print", "Exit"),
+// "ABM2_RECORD" (a text box named after each field, "OK", "Cancel") and
+// "ABM2_ASK" (the text box "Text", "OK", "Cancel"), so that hosts' tests
+// can drive them by name.
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace gui {
@@ -17,5 +24,18 @@ namespace gui {
 // Requires an initialized application; an alias that names no open work
 // area is a run-time error raised before any window is shown.
 void tableEditor(const std::string& alias, const std::string& title = "");
+
+// A caption formed from a field name: blanks for underscores, the first
+// letter a capital and the others small ("FEC_ALTA" gives "Fec alta").
+std::string fieldCaption(const std::string& fieldName);
+
+// What the editor's Print command hands over: the window's title and the
+// rows shown, as a listing of fixed-width columns under a line of
+// captions, lines ended by "\n" (Windows-1252).
+using ListingPrinter = std::function<void(const std::string& title, const std::string& listing)>;
+
+// Installs the printer of listings (empty: the print dialog of the system
+// and its printer); returns the previous one. Tests install one.
+ListingPrinter setListingPrinter(ListingPrinter printer);
 
 }  // namespace gui

@@ -1,0 +1,91 @@
+#include "gui/file_dialog.h"
+
+#include <QFileDialog>
+#include <QTimer>
+#include <filesystem>
+#include <fstream>
+
+#include "gui_fixture.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+class FileDialogTest : public GuiTest {
+ protected:
+  void TearDown() override {
+    gui::setFileDialogResponder(nullptr);
+    GuiTest::TearDown();
+  }
+
+  // Shows the real dialog and lets `act` answer it once it is up.
+  static std::string withDialog(const gui::FileDialogRequest& request, std::function<void(QFileDialog&)> act) {
+    QTimer::singleShot(50, [act] {
+      auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      if (!dialog) {
+        ADD_FAILURE() << "no dialog shown";
+        return;
+      }
+      act(*dialog);
+      // A dialog that refused the answer must not keep the test waiting.
+      QTimer::singleShot(500, dialog, [dialog] {
+        ADD_FAILURE() << "the dialog stayed open";
+        dialog->reject();
+      });
+    });
+    return gui::getFile(request);
+  }
+
+  TempFolder folder;
+};
+
+TEST_F(FileDialogTest, AResponderAnswersInsteadOfAPerson) {
+  gui::FileDialogRequest seen;
+  gui::setFileDialogResponder([&seen](const gui::FileDialogRequest& request) {
+    seen = request;
+    return std::string("C:\\DATOS\\CLIENTES.DBF");
+  });
+  EXPECT_EQ(gui::getFile({.title = "T", .types = {{"BASES", "*.DBF"}}, .folder = "x\\"}), "C:\\DATOS\\CLIENTES.DBF");
+  EXPECT_EQ(seen.title, "T");
+  EXPECT_EQ(seen.folder, "x\\");
+  ASSERT_EQ(seen.types.size(), 1u);
+  EXPECT_EQ(seen.types[0].second, "*.DBF");
+}
+
+TEST_F(FileDialogTest, TheDialogOpensInTheFolderWithItsTypesAndCancelGivesNoFile) {
+  std::filesystem::create_directory("Datos");
+  const std::filesystem::path before = std::filesystem::current_path();
+  QString title, directory;
+  QStringList filters;
+  std::string chosen = withDialog({.title = "EDICION", .types = {{"BASES DE DATOS", "*.DBF"}}, .folder = "datos\\"},
+                                  [&](QFileDialog& dialog) {
+                                    title = dialog.windowTitle();
+                                    directory = dialog.directory().absolutePath();
+                                    filters = dialog.nameFilters();
+                                    dialog.reject();
+                                  });
+  EXPECT_EQ(chosen, "");
+  EXPECT_EQ(title, "EDICION");
+  EXPECT_EQ(directory.toStdString(), (before / "Datos").string());
+  EXPECT_EQ(filters, QStringList{"BASES DE DATOS (*.DBF)"});
+  EXPECT_EQ(std::filesystem::current_path(), before);
+}
+
+TEST_F(FileDialogTest, AChosenFileComesBackAsItsPathInWhateverCaseItIsNamed) {
+  for (const std::string name : {"CLIENTES.DBF", "clientes.dbf"}) {
+  std::ofstream(name) << "x";
+  const std::string path = (std::filesystem::current_path() / name).string();
+  std::string chosen = withDialog({.title = "T", .types = {{"BASES DE DATOS", "*.DBF"}}}, [&](QFileDialog& dialog) {
+    dialog.setDirectory(QString::fromStdString(folder.path().string()));
+    // As a person types the name into the dialog's name box.
+    auto* nameBox = dialog.findChild<QLineEdit*>("fileNameEdit");
+    ASSERT_NE(nameBox, nullptr);
+    nameBox->setText(QString::fromStdString(name));
+    QMetaObject::invokeMethod(&dialog, "accept");
+  });
+  EXPECT_EQ(chosen, path);
+  EXPECT_EQ(std::filesystem::current_path(), folder.path());
+  std::filesystem::remove(name);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,293 @@
+#include "gui/table_editor.h"
+
+#include <QPushButton>
+#include <QTest>
+#include <QTableWidget>
+
+#include "gui/table_browse.h"
+#include "people_table.h"
+#include "runtime/settings.h"
+#include "window_driver.h"
+
+namespace {
+
+class TableEditorTest : public PeopleTableTest {
+ protected:
+  static void click(const std::string& window, const std::string& button) {
+    auto* pushButton = qobject_cast<QPushButton*>(widget(window, button));
+    ASSERT_NE(pushButton, nullptr) << button;
+    pushButton->click();
+  }
+  static void type(const std::string& field, const std::string& text) {
+    QLineEdit* box = textBox("ABM2_RECORD", field);
+    ASSERT_NE(box, nullptr) << field;
+    box->setText(QString::fromStdString(text));
+  }
+  static void highlight(long recno) { gui::browseGoTo("ABM2", "Browse", recno); }
+  static QTableWidget* browse() { return dynamic_cast<QTableWidget*>(widget("ABM2", "Browse")); }
+
+  // Runs the editor on PEOPLE; `driver`'s steps play the user and must
+  // end by leaving the editor.
+  void runEditor(const std::string& title = "") {
+    gui::tableEditor("people", title);
+    EXPECT_TRUE(driver.done());
+    EXPECT_EQ(tables::ALIAS(), "PEOPLE");
+  }
+
+  WindowDriver driver;
+};
+
+TEST_F(TableEditorTest, AddWritesTheNewRowUnderAnAppendAndReleasesItsLock) {
+  driver.when("ABM2", [] { click("ABM2", "New"); });
+  driver.when("ABM2_RECORD", [] {
+    // A new row starts blank.
+    EXPECT_EQ(textBox("ABM2_RECORD", "NAME")->text(), "");
+    type("NAME", "DIEGO");
+    type("AGE", "52");
+    type("BORN", "03/15/99");
+    type("ACTIVE", "T");
+    click("ABM2_RECORD", "OK");
+  });
+  driver.when("ABM2", [] {
+    EXPECT_EQ(browse()->rowCount(), 4);
+    EXPECT_EQ(gui::browseRecord("ABM2", "Browse"), 4);
+    click("ABM2", "Exit");
+  });
+  runEditor();
+  ASSERT_EQ(tables::LASTREC(), 4);
+  EXPECT_EQ(peopleField(4, "NAME").text(), "DIEGO     ");
+  EXPECT_EQ(peopleField(4, "AGE").num(), 52);
+  EXPECT_EQ(rt::DTOS(peopleField(4, "BORN").date()), "19990315");
+  EXPECT_TRUE(peopleField(4, "ACTIVE").logical());
+  openAsOtherUser("OTHER");
+  tables::DBSELECTAREA("OTHER");
+  tables::DBGOTO(4);
+  EXPECT_TRUE(tables::RLOCK()) << "the editor kept the new row locked";
+}
+
+TEST_F(TableEditorTest, EditChangesOnlyTheFieldsTypedIn) {
+  driver.when("ABM2", [] {
+    highlight(2);
+    click("ABM2", "Edit");
+  });
+  driver.when("ABM2_RECORD", [] {
+    EXPECT_EQ(textBox("ABM2_RECORD", "NAME")->text(), "BETO");
+    EXPECT_EQ(textBox("ABM2_RECORD", "AGE")->text(), "41");
+    type("AGE", "42");
+    click("ABM2_RECORD", "OK");
+  });
+  driver.when("ABM2", [] {
+    EXPECT_EQ(browse()->item(1, 1)->text().trimmed(), "42");
+    click("ABM2", "Exit");
+  });
+  runEditor();
+  EXPECT_EQ(peopleField(2, "AGE").num(), 42);
+  EXPECT_EQ(peopleField(2, "NAME").text(), "BETO      ");
+  EXPECT_EQ(peopleField(1, "AGE").num(), 30);
+}
+
+TEST_F(TableEditorTest, AValueThatDoesNotFitItsFieldIsRefusedAndTheFormStays) {
+  driver.when("ABM2", [] {
+    highlight(1);
+    click("ABM2", "Edit");
+  });
+  driver.when("ABM2_RECORD", [this] {
+    for (const auto& [field, bad] : {std::pair{"RATE", "123.45"}, {"AGE", "4x"}, {"BORN", "13/45/20"}, {"ACTIVE", "Q"}}) {
+      type(field, bad);
+      click("ABM2_RECORD", "OK");
+      EXPECT_TRUE(gui::isWindowDefined("ABM2_RECORD")) << field << " " << bad;
+      ASSERT_FALSE(boxes.empty());
+      EXPECT_EQ(boxes.back().kind, gui::MessageBoxKind::Exclamation);
+      EXPECT_EQ(boxes.back().text, std::string("Invalid value in ") + gui::fieldCaption(field));
+      type(field, "");
+    }
+    type("AGE", "-9");
+    click("ABM2_RECORD", "OK");
+  });
+  driver.when("ABM2", [] { click("ABM2", "Exit"); });
+  runEditor();
+  EXPECT_EQ(peopleField(1, "AGE").num(), -9);
+  EXPECT_FALSE(peopleField(1, "ACTIVE").logical());
+}
+
+TEST_F(TableEditorTest, CancelChangesNothing) {
+  driver.when("ABM2", [] { click("ABM2", "New"); });
+  driver.when("ABM2_RECORD", [] {
+    type("NAME", "NADIE");
+    click("ABM2_RECORD", "Cancel");
+  });
+  driver.when("ABM2", [] {
+    highlight(3);
+    click("ABM2", "Edit");
+  });
+  driver.when("ABM2_RECORD", [] {
+    type("NAME", "OTRA");
+    click("ABM2_RECORD", "Cancel");
+  });
+  driver.when("ABM2", [] { click("ABM2", "Exit"); });
+  runEditor();
+  EXPECT_EQ(tables::LASTREC(), 3);
+  EXPECT_EQ(peopleField(3, "NAME").text(), "CARLA     ");
+}
+
+TEST_F(TableEditorTest, DeleteMarksTheRowOnlyWhenConfirmed) {
+  for (gui::Answer answer : {gui::Answer::No, gui::Answer::Yes}) {
+    answers = {answer};
+    driver.when("ABM2", [] {
+      highlight(2);
+      click("ABM2", "Delete");
+      click("ABM2", "Exit");
+    });
+    runEditor();
+    EXPECT_EQ(peopleField(2, "NAME").text(), "BETO      ");
+    tables::DBGOTO(2);
+    EXPECT_EQ(tables::DELETED(), answer == gui::Answer::Yes);
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_EQ(boxes.back().text, "Delete this record?");
+  }
+}
+
+TEST_F(TableEditorTest, ARecordAnotherUserHoldsIsNeitherEditedNorDeleted) {
+  openAsOtherUser("OTHER");
+  tables::DBSELECTAREA("OTHER");
+  tables::DBGOTO(1);
+  ASSERT_TRUE(tables::RLOCK());
+  tables::DBSELECTAREA("PEOPLE");
+  driver.when("ABM2", [] {
+    highlight(1);
+    click("ABM2", "Edit");
+    EXPECT_FALSE(gui::isWindowDefined("ABM2_RECORD"));
+    click("ABM2", "Delete");
+    click("ABM2", "Exit");
+  });
+  runEditor();
+  std::vector<std::string> refusals;
+  for (const auto& box : boxes)
+    if (box.kind == gui::MessageBoxKind::Exclamation) refusals.push_back(box.text);
+  EXPECT_EQ(refusals, (std::vector<std::string>{"The record is locked by another user",
+                                                "The record is locked by another user"}));
+  tables::DBGOTO(1);
+  EXPECT_FALSE(tables::DELETED());
+}
+
+TEST_F(TableEditorTest, AnAppendRefusedByAnotherUsersTableLockAddsNothing) {
+  openAsOtherUser("OTHER");
+  tables::DBSELECTAREA("OTHER");
+  ASSERT_TRUE(tables::FLOCK());
+  tables::DBSELECTAREA("PEOPLE");
+  driver.when("ABM2", [] { click("ABM2", "New"); });
+  driver.when("ABM2_RECORD", [] {
+    type("NAME", "DIEGO");
+    click("ABM2_RECORD", "OK");
+  });
+  driver.when("ABM2", [] { click("ABM2", "Exit"); });
+  runEditor();
+  EXPECT_EQ(tables::LASTREC(), 3);
+  ASSERT_FALSE(boxes.empty());
+  EXPECT_EQ(boxes.back().text, "Cannot add: the table is locked by another user");
+}
+
+TEST_F(TableEditorTest, EveryFieldIsShownUnderACaptionFormedFromItsName) {
+  driver.when("ABM2", [] {
+    QStringList headers;
+    for (int i = 0; i < browse()->columnCount(); ++i) headers << browse()->horizontalHeaderItem(i)->text();
+    EXPECT_EQ(headers, (QStringList{"Name", "Age", "Born", "Active", "Rate"}));
+    EXPECT_EQ(gui::getProperty("ABM2", "", "title").text(), "people");
+    click("ABM2", "Exit");
+  });
+  runEditor();
+}
+
+TEST_F(TableEditorTest, CaptionsAndTitlesFollowTheLanguageSetting) {
+  rt::settings().language = "ES";
+  driver.when("ABM2", [] {
+    EXPECT_EQ(gui::getProperty("ABM2", "", "title").text(), "Parametros del Sistema");
+    EXPECT_EQ(gui::getProperty("ABM2", "New", "caption").text(), "&Nuevo");
+    EXPECT_EQ(gui::getProperty("ABM2", "Exit", "caption").text(), "&Salir");
+    click("ABM2", "Exit");
+  });
+  runEditor("Parametros del Sistema");
+}
+
+TEST_F(TableEditorTest, FindGoesToTheNextRowWhoseColumnBeginsWithTheText) {
+  driver.when("ABM2", [] {
+    browse()->setCurrentCell(0, 0);
+    click("ABM2", "Find");
+  });
+  driver.when("ABM2_ASK", [] {
+    textBox("ABM2_ASK", "Text")->setText("car");
+    click("ABM2_ASK", "OK");
+  });
+  driver.when("ABM2", [] {
+    EXPECT_EQ(gui::browseRecord("ABM2", "Browse"), 3);
+    click("ABM2", "Find");
+  });
+  driver.when("ABM2_ASK", [] {
+    textBox("ABM2_ASK", "Text")->setText("zz");
+    click("ABM2_ASK", "OK");
+  });
+  driver.when("ABM2", [this] {
+    EXPECT_EQ(gui::browseRecord("ABM2", "Browse"), 3);
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_EQ(boxes.back().text, "Not found");
+    click("ABM2", "Exit");
+  });
+  runEditor();
+}
+
+TEST_F(TableEditorTest, FilterShowsTheRowsWhoseColumnContainsTheTextAndPrintListsThem) {
+  std::string printed;
+  auto previous = gui::setListingPrinter([&printed](const std::string& title, const std::string& listing) {
+    printed = title + "|" + listing;
+  });
+  driver.when("ABM2", [] {
+    browse()->setCurrentCell(0, 0);
+    click("ABM2", "Filter");
+  });
+  driver.when("ABM2_ASK", [] {
+    textBox("ABM2_ASK", "Text")->setText("a");
+    click("ABM2_ASK", "OK");
+  });
+  driver.when("ABM2", [] {
+    EXPECT_EQ(gui::browseRecords("ABM2", "Browse"), (std::vector<long>{1, 3}));
+    click("ABM2", "Print");
+    click("ABM2", "Filter");
+  });
+  driver.when("ABM2_ASK", [] { click("ABM2_ASK", "OK"); });
+  driver.when("ABM2", [] {
+    EXPECT_EQ(gui::browseRecords("ABM2", "Browse"), (std::vector<long>{1, 2, 3}));
+    click("ABM2", "Exit");
+  });
+  runEditor();
+  gui::setListingPrinter(previous);
+  EXPECT_EQ(printed,
+            "people|"
+            "Name  Age Born Active Rate\n"
+            "ANA   30       F      0.00\n"
+            "CARLA 25       F      0.00\n");
+}
+
+TEST_F(TableEditorTest, EscapeLeavesTheEditorWithTheTableCurrentAgain) {
+  tables::DBSELECTAREA(0);
+  driver.when("ABM2", [] { QTest::keyClick(widget("ABM2"), Qt::Key_Escape); });
+  runEditor();
+}
+
+TEST_F(TableEditorTest, AnAliasThatIsNotOpenIsARunTimeErrorBeforeAnyWindow) {
+  rt::setErrorHandler([](const rt::Error& error) -> rt::Settlement { throw error; });
+  try {
+    gui::tableEditor("nowhere");
+    ADD_FAILURE() << "no run-time error";
+  } catch (const rt::Error& error) {
+    EXPECT_EQ(error.genCode, rt::GenCode::NoAlias);
+  }
+  EXPECT_FALSE(gui::isWindowDefined("ABM2"));
+}
+
+TEST(FieldCaption, IsTheNameWithBlanksForUnderscoresAndOneCapital) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"NAME", "Name"}, {"FEC_ALTA", "Fec alta"}, {"\xD1" "ANDU", "\xD1" "andu"}, {"\xC1REA_2", "\xC1rea 2"}, {"", ""}};
+  for (const auto& [name, caption] : cases) EXPECT_EQ(gui::fieldCaption(name), caption) << name;
+}
+
+}  // namespace
