@@ -7,6 +7,7 @@ void registerProcedures() {
   registerLockProcedures();
   registerMessageBoxProcedures();
   registerTableProcedures();
+  registerCodeTableProcedures();
   registerStructureProcedures();
   registerCounterProcedures();
   registerCuitProcedures();
