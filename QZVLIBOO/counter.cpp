@@ -32,8 +32,8 @@ Request readRequest(const rt::Args& args) {
     rt::argumentError(kProcedure, "the branch is neither text nor number", args);
   request.write = args.size() > 2;
   if (request.write) {
-    rt::arg(args, 2).num(kProcedure);
     request.number = rt::arg(args, 2);
+    if (!request.number.isNumber()) rt::argumentError(kProcedure, "the number to store is not a number", args);
     request.description = rt::missing(args, 3) ? std::string(kDefaultDescription) : rt::arg(args, 3).text(kProcedure);
   }
   return request;
@@ -66,7 +66,7 @@ bool sharesCounter(const std::string& code) {
 
 double storedNumber() { return tables::fieldGet("NRO_COMP").num(kProcedure); }
 
-// Appends the row of a counter, filled with `fields`, and commits it.
+// Appends the row of a counter, has `fill` write its fields and commits it.
 // False when another user's lock kept the append out.
 template <typename Fill>
 bool appendRow(const Fill& fill) {

@@ -177,7 +177,7 @@ rt::Value ACTUESTRUC(const rt::Args& args) {
   const std::string name = rt::ALLTRIM(rt::arg(args, 0).text(kProcedure));
   const std::string base = rt::read("DE88").text(kProcedure) + name;
   const rt::Value wanted = rt::read("ADBF");
-  wanted.arr(kProcedure);
+  if (!wanted.isArray()) rt::argumentError(kProcedure, "ADBF is not a structure array", {wanted});
   rt::assign("CBASEACT", base + ".dbf");
   rt::assign("CARCHACT", base + ".DBF");
 

@@ -378,6 +378,11 @@ TEST_F(StructureTest, ValueThatItsNewFieldCannotHoldStopsBeforeAnythingIsRenamed
   EXPECT_TRUE(rt::settings().autoOpen) << "the automatic opening of index files is back on";
 }
 
+TEST_F(StructureTest, WantedStructureThatIsNoArrayIsARunTimeErrorThatCreatesNothing) {
+  EXPECT_EQ(runtimeError([] { actuestruc("clients"); }).genCode, rt::GenCode::Argument);
+  EXPECT_FALSE(exists("clients.dbf"));
+}
+
 TEST_F(StructureTest, VeregisCountsInTheVisibleCount) {
   rt::assign("NACTUAL", rt::Value(4));
   EXPECT_TRUE(qzv::VEREGIS({}).logical());
