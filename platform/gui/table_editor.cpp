@@ -162,11 +162,15 @@ std::optional<std::vector<std::optional<rt::Value>>> recordForm(const std::strin
   const int columns = int(fields.size() + kRowsPerColumn - 1) / kRowsPerColumn;
   const int rows = std::min<int>(int(fields.size()), kRowsPerColumn);
   std::optional<std::vector<std::optional<rt::Value>>> accepted;
+  // What each box read before the user typed: a box may hold a text a
+  // little differently than it was given (a memo's line breaks), and that
+  // is no change.
+  std::vector<std::string> before;
   auto accept = [&] {
     std::vector<std::optional<rt::Value>> values;
     for (size_t i = 0; i < fields.size(); ++i) {
       const std::string text = getProperty(kRecord, fields[i].name, "value").text();
-      if (text == shown[i]) {
+      if (text == before[i]) {
         values.emplace_back();
         continue;
       }
@@ -199,6 +203,7 @@ std::optional<std::vector<std::optional<rt::Value>>> recordForm(const std::strin
   defineButton({.name = "OK", .caption = texts().ok, .col = 10, .row = buttonsRow, .action = accept});
   defineButton({.name = "Cancel", .caption = texts().cancel, .col = 120, .row = buttonsRow, .action = cancel});
   endWindow();
+  for (const Field& field : fields) before.push_back(getProperty(kRecord, field.name, "value").text());
   doMethod(kRecord, "", "Center");
   activateWindow({kRecord});
   return accepted;

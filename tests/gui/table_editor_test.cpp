@@ -267,6 +267,28 @@ TEST_F(TableEditorTest, FilterShowsTheRowsWhoseColumnContainsTheTextAndPrintList
             "CARLA 25       F      0.00\n");
 }
 
+TEST_F(TableEditorTest, AMemoIsNotRewrittenWhenOnlyAnotherFieldIsEdited) {
+  auto field = [](const char* name, const char* type, int length) {
+    return rt::Value::array({rt::Value(name), rt::Value(type), rt::Value(length), rt::Value(0)});
+  };
+  tables::DBCREATE("notes", rt::Value::array({field("NAME", "C", 10), field("NOTE", "M", 10)}));
+  ASSERT_TRUE(tables::DBUSEAREA(true, "notes", "NOTES", true));
+  ASSERT_TRUE(tables::DBAPPEND());
+  tables::fieldPut("NOTE", rt::Value("first line\r\nsecond line"));
+  tables::DBUNLOCK();
+  driver.when("ABM2", [] { click("ABM2", "Edit"); });
+  driver.when("ABM2_RECORD", [] {
+    type("NAME", "RENAMED");
+    click("ABM2_RECORD", "OK");
+  });
+  driver.when("ABM2", [] { click("ABM2", "Exit"); });
+  gui::tableEditor("notes");
+  EXPECT_TRUE(driver.done());
+  tables::DBGOTO(1);
+  EXPECT_EQ(tables::fieldGet("NAME").text(), "RENAMED   ");
+  EXPECT_EQ(tables::fieldGet("NOTE").text(), "first line\r\nsecond line");
+}
+
 TEST_F(TableEditorTest, EscapeLeavesTheEditorWithTheTableCurrentAgain) {
   tables::DBSELECTAREA(0);
   driver.when("ABM2", [] { QTest::keyClick(widget("ABM2"), Qt::Key_Escape); });
