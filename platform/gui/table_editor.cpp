@@ -55,13 +55,13 @@ struct EditorTexts {
 
 const EditorTexts kSpanish = {
     "&Nuevo", "&Editar", "&Borrar", "B&uscar", "&Filtrar", "&Imprimir", "&Salir", "&Aceptar", "&Cancelar",
-    "Nuevo registro", "Editar registro", "Buscar en ", "Mostrar filas cuyo campo contiene, en ",
+    "Nuevo registro", "Editar registro", "Buscar en ", "Filtrar por ",
     "No encontrado", "\xBF" "Borra el registro?", "Registro bloqueado por otro usuario",
     "No se pudo agregar: tabla bloqueada por otro usuario", "Valor no v\xE1lido en "};
 
 const EditorTexts kEnglish = {
     "&New", "&Edit", "&Delete", "&Find", "F&ilter", "&Print", "E&xit", "&OK", "&Cancel",
-    "New record", "Edit record", "Find in ", "Show rows whose field contains, in ",
+    "New record", "Edit record", "Find in ", "Filter by ",
     "Not found", "Delete this record?", "The record is locked by another user",
     "Cannot add: the table is locked by another user", "Invalid value in "};
 

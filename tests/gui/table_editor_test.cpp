@@ -289,6 +289,32 @@ TEST_F(TableEditorTest, AMemoIsNotRewrittenWhenOnlyAnotherFieldIsEdited) {
   EXPECT_EQ(tables::fieldGet("NOTE").text(), "first line\r\nsecond line");
 }
 
+TEST_F(TableEditorTest, AnEmptyTableTakesItsFirstRowAndOffersNothingToEditOrDelete) {
+  auto field = [](const char* name, const char* type, int length) {
+    return rt::Value::array({rt::Value(name), rt::Value(type), rt::Value(length), rt::Value(0)});
+  };
+  tables::DBCREATE("empty", rt::Value::array({field("CODE", "C", 4)}));
+  ASSERT_TRUE(tables::DBUSEAREA(true, "empty", "EMPTY", true));
+  driver.when("ABM2", [] {
+    click("ABM2", "Edit");
+    click("ABM2", "Delete");
+    EXPECT_FALSE(gui::isWindowDefined("ABM2_RECORD"));
+    click("ABM2", "New");
+  });
+  driver.when("ABM2_RECORD", [] {
+    type("CODE", "A1");
+    click("ABM2_RECORD", "OK");
+  });
+  driver.when("ABM2", [] { click("ABM2", "Exit"); });
+  gui::tableEditor("empty");
+  EXPECT_TRUE(driver.done());
+  EXPECT_TRUE(boxes.empty());
+  EXPECT_EQ(tables::ALIAS(), "EMPTY");
+  ASSERT_EQ(tables::LASTREC(), 1);
+  tables::DBGOTO(1);
+  EXPECT_EQ(tables::fieldGet("CODE").text(), "A1  ");
+}
+
 TEST_F(TableEditorTest, EscapeLeavesTheEditorWithTheTableCurrentAgain) {
   tables::DBSELECTAREA(0);
   driver.when("ABM2", [] { QTest::keyClick(widget("ABM2"), Qt::Key_Escape); });
