@@ -17,9 +17,6 @@ class PeopleTableTest : public GuiTest {
   void SetUp() override {
     GuiTest::SetUp();
     folder_ = std::make_unique<TempFolder>();
-    auto field = [](const char* name, const char* type, int length, int decimals = 0) {
-      return rt::Value::array({rt::Value(name), rt::Value(type), rt::Value(length), rt::Value(decimals)});
-    };
     tables::DBCREATE("people", rt::Value::array({field("NAME", "C", 10), field("AGE", "N", 3),
                                                    field("BORN", "D", 8), field("ACTIVE", "L", 1),
                                                    field("RATE", "N", 5, 2)}));
@@ -40,6 +37,11 @@ class PeopleTableTest : public GuiTest {
     tables::DBSELECTAREA(1);
     folder_.reset();
     GuiTest::TearDown();
+  }
+
+  // A row of a structure as DBCREATE takes it.
+  static rt::Value field(const char* name, const char* type, int length, int decimals = 0) {
+    return rt::Value::array({rt::Value(name), rt::Value(type), rt::Value(length), rt::Value(decimals)});
   }
 
   // The field of record `recno` of PEOPLE; the current work area and the

@@ -268,9 +268,6 @@ TEST_F(TableEditorTest, FilterShowsTheRowsWhoseColumnContainsTheTextAndPrintList
 }
 
 TEST_F(TableEditorTest, AMemoIsNotRewrittenWhenOnlyAnotherFieldIsEdited) {
-  auto field = [](const char* name, const char* type, int length) {
-    return rt::Value::array({rt::Value(name), rt::Value(type), rt::Value(length), rt::Value(0)});
-  };
   tables::DBCREATE("notes", rt::Value::array({field("NAME", "C", 10), field("NOTE", "M", 10)}));
   ASSERT_TRUE(tables::DBUSEAREA(true, "notes", "NOTES", true));
   ASSERT_TRUE(tables::DBAPPEND());
@@ -290,9 +287,6 @@ TEST_F(TableEditorTest, AMemoIsNotRewrittenWhenOnlyAnotherFieldIsEdited) {
 }
 
 TEST_F(TableEditorTest, AnEmptyTableTakesItsFirstRowAndOffersNothingToEditOrDelete) {
-  auto field = [](const char* name, const char* type, int length) {
-    return rt::Value::array({rt::Value(name), rt::Value(type), rt::Value(length), rt::Value(0)});
-  };
   tables::DBCREATE("empty", rt::Value::array({field("CODE", "C", 4)}));
   ASSERT_TRUE(tables::DBUSEAREA(true, "empty", "EMPTY", true));
   driver.when("ABM2", [] {
