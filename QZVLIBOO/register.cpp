@@ -6,6 +6,10 @@ void registerProcedures() {
   registerAmountProcedures();
   registerLockProcedures();
   registerMessageBoxProcedures();
+  registerValueHelperProcedures();
+  registerTextHelperProcedures();
+  registerTemporaryNameProcedures();
+  registerShellHelperProcedures();
   registerTableProcedures();
   registerCodeTableProcedures();
   registerStructureProcedures();

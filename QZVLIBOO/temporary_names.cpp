@@ -1,0 +1,71 @@
+#include "QZVLIBOO/temporary_names.h"
+
+#include <random>
+
+#include "gui/message_box.h"
+#include "os/files.h"
+#include "os/new_file.h"
+
+namespace qzv {
+
+namespace {
+
+// Enough draws that only a folder that refuses every new file exhausts them.
+constexpr int kAttempts = 100;
+
+std::string randomFileName(const std::string& extension) {
+  static const char kCharacters[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+  static std::mt19937 generator{std::random_device{}()};
+  std::uniform_int_distribution<size_t> pick(0, sizeof kCharacters - 2);
+  std::string name = "Y";
+  for (int i = 0; i < 7; ++i) name += kCharacters[pick(generator)];
+  return name + "." + rt::UPPER(extension);
+}
+
+[[noreturn]] void creationFailed(const std::string& name, int osCode) {
+  rt::Error error("Create error", "NOMBREAZAR");
+  error.genCode = rt::GenCode::Create;
+  error.osCode = osCode;
+  error.fileName = name;
+  rt::raise(std::move(error));
+  // Settled or not, there is no file to hand out: the caller cannot go on.
+  rt::fatalError(rt::Error("Create error not settled", "NOMBREAZAR"));
+}
+
+// The clock's name in `folder` when its file could be made, else the first
+// random name whose file could.
+std::string createFirstFree(const std::string& folder, const std::string& clockName,
+                            const std::string& extension) {
+  std::string name = folder + clockName;
+  for (int attempt = 0; attempt < kAttempts; ++attempt) {
+    const os::NewFile made = os::createNewFile(name);
+    if (made.result == os::NewFileResult::Created) return name;
+    if (made.result == os::NewFileResult::Failed) creationFailed(name, made.osCode);
+    name = folder + randomFileName(extension);
+  }
+  creationFailed(name, 17);  // EEXIST: every name drawn was taken
+}
+
+}  // namespace
+
+std::string temporaryFileName(double seconds, const std::string& time, const std::string& extension) {
+  return "Y" + rt::STRZERO(rt::ROUND(seconds, 0), 5) + rt::SUBSTR(time, 4, 2) + "." + rt::UPPER(extension);
+}
+
+rt::Value NOMBREAZAR(const rt::Args& args) {
+  rt::Frame frame("NOMBREAZAR");
+  const std::string extension = rt::missing(args, 0) ? "TMP" : args[0].text("NOMBREAZAR");
+  const bool inTempFolder = rt::missing(args, 1) ? true : args[1].logical("NOMBREAZAR");
+  const bool show = rt::missing(args, 2) ? false : args[2].logical("NOMBREAZAR");
+
+  std::string folder = inTempFolder ? os::tempFolder() : "";
+  if (inTempFolder && folder.back() != '/') folder += '/';
+  const std::string name =
+      createFirstFree(folder, temporaryFileName(rt::SECONDS(), rt::TIME(), extension), extension);
+  if (show) gui::msgBox(name, "FUNCION NOMBREAZAR");
+  return rt::Value(name);
+}
+
+void registerTemporaryNameProcedures() { rt::registerProcedure("NOMBREAZAR", NOMBREAZAR); }
+
+}  // namespace qzv

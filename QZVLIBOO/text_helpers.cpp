@@ -1,0 +1,72 @@
+#include "QZVLIBOO/text_helpers.h"
+
+#include "QZVLIBOO/message_box.h"
+
+namespace qzv {
+
+namespace {
+
+long occurrenceStart(const std::string& search, const std::string& target, double occurrence,
+                     bool caseSensitive) {
+  const std::string needle = caseSensitive ? search : rt::UPPER(search);
+  const std::string haystack = caseSensitive ? target : rt::UPPER(target);
+  if (needle.empty()) return 0;
+  // `position` is where the last occurrence found begins, counted from 1, so
+  // as an offset it is also the character after that occurrence's first.
+  size_t position = 0;
+  for (double n = 1; n <= occurrence; ++n) {
+    const size_t found = haystack.find(needle, position);
+    if (found == std::string::npos) break;
+    position = found + 1;
+  }
+  return long(position);
+}
+
+bool tracing() { return rt::read("LDEBUG").logical("LDEBUG"); }
+
+}  // namespace
+
+rt::Value FT_AT3(const rt::Args& args) {
+  rt::Frame frame("FT_AT3");
+  const std::string& search = rt::arg(args, 0).text("FT_AT3");
+  const std::string& target = rt::arg(args, 1).text("FT_AT3");
+  const double occurrence = rt::missing(args, 2) ? 1 : args[2].num("FT_AT3");
+  const bool caseSensitive = rt::missing(args, 3) ? true : args[3].logical("FT_AT3");
+  return rt::Value(occurrenceStart(search, target, occurrence, caseSensitive));
+}
+
+rt::Value TOMAMEDIO(const rt::Args& args) {
+  rt::Frame frame("TOMAMEDIO");
+  const std::string& text = rt::arg(args, 0).text("TOMAMEDIO");
+  const std::string& separator = rt::arg(args, 1).text("TOMAMEDIO");
+  const double index = rt::arg(args, 2).num("TOMAMEDIO");
+  const std::string working = separator + text + separator;
+
+  if (tracing()) WALERT({rt::Value("ENTRADA;" + text + ";" + separator + ";" + rt::STRZERO(index, 2))});
+
+  const long start = occurrenceStart(separator, working, index + 1, false) - 1;
+  const long end = occurrenceStart(separator, working, index + 2, false) - 1;
+  const long length = end - start - 1;
+  std::string field;
+  if (length > 0 && start >= 0 && start < long(text.size())) field = text.substr(size_t(start), size_t(length));
+
+  if (tracing()) WALERT({rt::Value("SALIDA;" + field)});
+  return rt::Value(field);
+}
+
+rt::Value AGREGASEP(const rt::Args& args) {
+  rt::Frame frame("AGREGASEP");
+  if (rt::missing(args, 0)) return rt::Value("");
+  const std::string& path = args[0].text("AGREGASEP");
+  if (rt::isEmptyText(path)) return rt::Value("");
+  if (path.back() == '\\') return rt::Value(path);
+  return rt::Value(path + "\\");
+}
+
+void registerTextHelperProcedures() {
+  rt::registerProcedure("FT_AT3", FT_AT3);
+  rt::registerProcedure("TOMAMEDIO", TOMAMEDIO);
+  rt::registerProcedure("AGREGASEP", AGREGASEP);
+}
+
+}  // namespace qzv

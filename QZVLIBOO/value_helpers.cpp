@@ -1,0 +1,86 @@
+#include "QZVLIBOO/value_helpers.h"
+
+#include <cmath>
+
+namespace qzv {
+
+namespace {
+
+// Wide enough for every integer part a number of the run time can hold
+// exactly, so that no integer part turns into asterisks.
+constexpr int kIntegerWidth = 40;
+
+double numberOr(const rt::Value& value, double fallback, const char* operation) {
+  return value.isNil() ? fallback : value.num(operation);
+}
+
+std::string numberText(const rt::Value& number, const rt::Value& switchValue) {
+  if (numberOr(switchValue, 0, "VALORADECUADOSTR") == 0) {
+    // trunc keeps the sign of a fraction above -1 ("-0"); the text of the
+    // integer part is plainly "0" then.
+    const double integerPart = std::trunc(number.num()) + 0.0;
+    return rt::ALLTRIM(rt::STR(integerPart, kIntegerWidth, 0));
+  }
+  return rt::LTRIM(rt::STR(number));
+}
+
+}  // namespace
+
+rt::Value ALENG(const rt::Args& args) {
+  rt::Frame frame("ALENG");
+  const rt::Array& elements = rt::arg(args, 0).arr("ALENG");
+  long count = 0;
+  while (count < long(elements.size()) && !elements[size_t(count)].isNil()) ++count;
+  return rt::Value(count);
+}
+
+rt::Value VALMES(const rt::Args& args) {
+  rt::Frame frame("VALMES");
+  const double number = rt::arg(args, 0).num("VALMES");
+  return rt::Value(!(number < 1 || number > 12));
+}
+
+rt::Value VALORADECUADO(const rt::Args& args) {
+  rt::Frame frame("VALORADECUADO");
+  const rt::Value& number = rt::arg(args, 0);
+  if (number.isNil()) return rt::Value(" ");
+  const int decimals = int(numberOr(rt::arg(args, 1), 0, "VALORADECUADO"));
+  return rt::Value(rt::ALLTRIM(rt::STR(number.num("VALORADECUADO"), 50, decimals)));
+}
+
+rt::Value VALORADECUADOSTR(const rt::Args& args) {
+  rt::Frame frame("VALORADECUADOSTR");
+  const rt::Value& value = rt::arg(args, 0);
+  switch (value.typeLetter()) {
+    case 'N': return rt::Value(numberText(value, rt::arg(args, 1)));
+    case 'C': return rt::Value(rt::ALLTRIM(rt::UPPER(value.text())));
+    case 'D': return rt::Value(rt::DTOC(value.date()));
+    case 'L': return rt::Value(value.logical() ? "S" : "N");
+    default: return rt::Value("");
+  }
+}
+
+rt::Value VALORADECUADONUM(const rt::Args& args) {
+  rt::Frame frame("VALORADECUADONUM");
+  if (!rt::missing(args, 0)) return args[0];
+  if (!rt::missing(args, 1)) return args[1];
+  return rt::Value(0);
+}
+
+rt::Value FECHASQL(const rt::Args& args) {
+  rt::Frame frame("FECHASQL");
+  const rt::Date date = rt::missing(args, 0) ? rt::DATE() : args[0].date("FECHASQL");
+  const std::string digits = rt::DTOS(date);
+  return rt::Value(digits.substr(0, 4) + "-" + digits.substr(4, 2) + "-" + digits.substr(6, 2));
+}
+
+void registerValueHelperProcedures() {
+  rt::registerProcedure("ALENG", ALENG);
+  rt::registerProcedure("VALMES", VALMES);
+  rt::registerProcedure("VALORADECUADO", VALORADECUADO);
+  rt::registerProcedure("VALORADECUADOSTR", VALORADECUADOSTR);
+  rt::registerProcedure("VALORADECUADONUM", VALORADECUADONUM);
+  rt::registerProcedure("FECHASQL", FECHASQL);
+}
+
+}  // namespace qzv

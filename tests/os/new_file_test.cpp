@@ -1,0 +1,63 @@
+#include "os/new_file.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+
+#include "support/runtime_fixture.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+class NewFileTest : public RuntimeTest {
+ protected:
+  TempFolder folder;
+
+  static std::string contents(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+  }
+};
+
+TEST_F(NewFileTest, MakesAnEmptyFileOnlyItsOwnerMayUse) {
+  const os::NewFile made = os::createNewFile("Y3693015.TMP");
+  EXPECT_EQ(made.result, os::NewFileResult::Created);
+  ASSERT_TRUE(std::filesystem::is_regular_file("Y3693015.TMP"));
+  EXPECT_EQ(std::filesystem::file_size("Y3693015.TMP"), 0u);
+  struct stat info;
+  ASSERT_EQ(::stat("Y3693015.TMP", &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
+}
+
+TEST_F(NewFileTest, NeverTouchesWhatIsThere) {
+  std::ofstream("kept.tmp") << "data";
+  std::filesystem::create_directory("folder.tmp");
+  std::filesystem::create_symlink("kept.tmp", "link.tmp");
+  std::filesystem::create_symlink("nowhere.tmp", "dangling.tmp");
+  for (const char* name : {"kept.tmp", "KEPT.TMP", "folder.tmp", "link.tmp", "dangling.tmp"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(os::createNewFile(name).result, os::NewFileResult::Exists);
+  }
+  EXPECT_EQ(contents("kept.tmp"), "data");
+  EXPECT_FALSE(std::filesystem::exists("nowhere.tmp"));  // the planted link led nowhere new
+}
+
+TEST_F(NewFileTest, TakesEitherSeparator) {
+  std::filesystem::create_directory("sub");
+  EXPECT_EQ(os::createNewFile("sub\\a.tmp").result, os::NewFileResult::Created);
+  EXPECT_TRUE(std::filesystem::exists("sub/a.tmp"));
+}
+
+TEST_F(NewFileTest, OtherFailuresCarryTheOperatingSystemsCode) {
+  const os::NewFile missing = os::createNewFile("no-such-folder/a.tmp");
+  EXPECT_EQ(missing.result, os::NewFileResult::Failed);
+  EXPECT_EQ(missing.osCode, ENOENT);
+  std::ofstream("plain") << "x";
+  const os::NewFile notAFolder = os::createNewFile("plain/a.tmp");
+  EXPECT_EQ(notAFolder.result, os::NewFileResult::Failed);
+  EXPECT_EQ(notAFolder.osCode, ENOTDIR);
+}
+
+}  // namespace

@@ -1,0 +1,121 @@
+#include "QZVLIBOO/shell_helpers.h"
+
+#include "gui/shell.h"
+#include "os/ole.h"
+#include "support/runtime_fixture.h"
+
+namespace {
+
+// Addresses handed to the desktop are noted instead of opened.
+class ShellHelpersTest : public RuntimeTest {
+ protected:
+  void SetUp() override {
+    RuntimeTest::SetUp();
+    rt::setErrorHandler([](const rt::Error& error) -> rt::Settlement { throw error; });
+    previousOpener_ = gui::setAddressOpener([this](const std::string& address) {
+      opened.push_back(address);
+      return handlerTakesIt;
+    });
+  }
+  void TearDown() override {
+    gui::setAddressOpener(previousOpener_);
+    os::registerOleClass("Test.Counter", nullptr);
+    RuntimeTest::TearDown();
+  }
+
+  std::vector<std::string> opened;
+  bool handlerTakesIt = true;
+
+ private:
+  gui::AddressOpener previousOpener_;
+};
+
+struct AddressCase {
+  rt::Procedure procedure;
+  const char* address;
+  const char* opened;
+};
+
+TEST_F(ShellHelpersTest, AddressesReachTheHandlerUnchangedAsOneArgument) {
+  const AddressCase cases[] = {
+      {qzv::ABRIRWEB, "https://example.com/a?b=1&c=2", "https://example.com/a?b=1&c=2"},
+      {qzv::ABRIRWEB, "www.example.com", "www.example.com"},
+      {qzv::ABRIRWEB, "\"x\" & rm -rf ~; y", "\"x\" & rm -rf ~; y"},
+      {qzv::ABRIRWEB, "", ""},
+      {qzv::ENVIOEMAIL, "ventas@example.com", "mailto:ventas@example.com"},
+      {qzv::ENVIOEMAIL, "a@b.com?subject=Hola Se\xf1or", "mailto:a@b.com?subject=Hola Se\xf1or"},
+  };
+  for (const AddressCase& c : cases) {
+    SCOPED_TRACE(c.address);
+    opened.clear();
+    EXPECT_TRUE(c.procedure({c.address}).isNil());
+    EXPECT_EQ(opened, std::vector<std::string>{c.opened});
+  }
+}
+
+TEST_F(ShellHelpersTest, ARefusedRequestIsNotReported) {
+  handlerTakesIt = false;
+  EXPECT_TRUE(qzv::ABRIRWEB({"nowhere:x"}).isNil());
+  EXPECT_TRUE(qzv::ENVIOEMAIL({"x"}).isNil());
+  EXPECT_EQ(opened.size(), 2u);
+}
+
+class Counter : public rt::Object {
+ public:
+  static inline int made = 0;
+  static inline int alive = 0;
+  Counter() { ++made, ++alive; }
+  ~Counter() override { --alive; }
+  std::string className() const override { return "Counter"; }
+};
+
+TEST_F(ShellHelpersTest, CreateobjectMakesTheObjectAndReleasesItAtOnce) {
+  Counter::made = Counter::alive = 0;
+  os::registerOleClass("Test.Counter", [] { return std::make_shared<Counter>(); });
+  EXPECT_TRUE(qzv::CREATEOBJECT({"test.counter"}).isNil());
+  EXPECT_EQ(Counter::made, 1);
+  EXPECT_EQ(Counter::alive, 0);
+}
+
+TEST_F(ShellHelpersTest, CreateobjectOfAnythingButATextMakesNothing) {
+  Counter::made = 0;
+  os::registerOleClass("Test.Counter", [] { return std::make_shared<Counter>(); });
+  for (const rt::Args& args : {rt::Args{}, rt::Args{rt::Value()}, rt::Args{5}, rt::Args{rt::Value::array({"Test.Counter"})}})
+    EXPECT_TRUE(qzv::CREATEOBJECT(args).isNil());
+  EXPECT_EQ(Counter::made, 0);
+}
+
+TEST_F(ShellHelpersTest, CreateobjectOfAnUnknownClassIsTheOleError) {
+  try {
+    qzv::CREATEOBJECT({"Nobody.Here"});
+    ADD_FAILURE() << "no error";
+  } catch (const rt::Error& error) {
+    EXPECT_EQ(error.genCode, rt::GenCode::Ole);
+    EXPECT_EQ(error.description, "Invalid class string");
+    EXPECT_EQ(error.callChain.front(), "CREATEOBJECT");
+  }
+}
+
+TEST_F(ShellHelpersTest, AddressesMustBeTexts) {
+  for (rt::Procedure procedure : {qzv::ABRIRWEB, qzv::ENVIOEMAIL}) {
+    for (const rt::Args& args : {rt::Args{}, rt::Args{42}}) {
+      try {
+        procedure(args);
+        ADD_FAILURE() << "no error";
+      } catch (const rt::Error& error) {
+        EXPECT_EQ(error.genCode, rt::GenCode::Argument) << error.message();
+      }
+    }
+  }
+  EXPECT_TRUE(opened.empty());
+}
+
+TEST_F(ShellHelpersTest, AreCalledByName) {
+  qzv::registerShellHelperProcedures();
+  rt::call("abrirweb", {"https://example.com"});
+  rt::call("EnvioEmail", {"a@b.c"});
+  EXPECT_EQ(opened, (std::vector<std::string>{"https://example.com", "mailto:a@b.c"}));
+  EXPECT_TRUE(rt::call("CREATEOBJECT", {}).isNil());
+}
+
+}  // namespace
