@@ -14,6 +14,7 @@
 #include "QZVLIBOO/registry.h"
 #include "QZVLIBOO/report.h"
 #include "QZVLIBOO/tables.h"
+#include "QZVLIBOO/parameters.h"
 #include "QZVLIBOO/code_tables.h"
 #include "QZVLIBOO/structure.h"
 #include "QZVLIBOO/counter.h"

@@ -15,6 +15,7 @@ void registerProcedures() {
   registerStructureProcedures();
   registerCounterProcedures();
   registerCuitProcedures();
+  registerParameterProcedures();
   registerRegistryProcedures();
   registerReportProcedures();
   registerNoticeProcedures();
