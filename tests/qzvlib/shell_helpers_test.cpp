@@ -2,16 +2,15 @@
 
 #include "gui/shell.h"
 #include "os/ole.h"
-#include "support/runtime_fixture.h"
+#include "throwing_runtime.h"
 
 namespace {
 
 // Addresses handed to the desktop are noted instead of opened.
-class ShellHelpersTest : public RuntimeTest {
+class ShellHelpersTest : public ThrowingRuntimeTest {
  protected:
   void SetUp() override {
-    RuntimeTest::SetUp();
-    rt::setErrorHandler([](const rt::Error& error) -> rt::Settlement { throw error; });
+    ThrowingRuntimeTest::SetUp();
     previousOpener_ = gui::setAddressOpener([this](const std::string& address) {
       opened.push_back(address);
       return handlerTakesIt;
@@ -20,7 +19,7 @@ class ShellHelpersTest : public RuntimeTest {
   void TearDown() override {
     gui::setAddressOpener(previousOpener_);
     os::registerOleClass("Test.Counter", nullptr);
-    RuntimeTest::TearDown();
+    ThrowingRuntimeTest::TearDown();
   }
 
   std::vector<std::string> opened;
@@ -98,14 +97,7 @@ TEST_F(ShellHelpersTest, CreateobjectOfAnUnknownClassIsTheOleError) {
 
 TEST_F(ShellHelpersTest, AddressesMustBeTexts) {
   for (rt::Procedure procedure : {qzv::ABRIRWEB, qzv::ENVIOEMAIL}) {
-    for (const rt::Args& args : {rt::Args{}, rt::Args{42}}) {
-      try {
-        procedure(args);
-        ADD_FAILURE() << "no error";
-      } catch (const rt::Error& error) {
-        EXPECT_EQ(error.genCode, rt::GenCode::Argument) << error.message();
-      }
-    }
+    for (const rt::Args& args : {rt::Args{}, rt::Args{42}}) expectArgumentError(procedure, args);
   }
   EXPECT_TRUE(opened.empty());
 }

@@ -7,8 +7,8 @@
 #include <regex>
 
 #include "gui/message_box.h"
-#include "support/runtime_fixture.h"
 #include "support/temp_folder.h"
+#include "throwing_runtime.h"
 
 namespace {
 
@@ -16,11 +16,10 @@ namespace fs = std::filesystem;
 
 // TMPDIR points into the test's own folder, which is also the working one;
 // boxes are answered and noted.
-class TemporaryNamesTest : public RuntimeTest {
+class TemporaryNamesTest : public ThrowingRuntimeTest {
  protected:
   void SetUp() override {
-    RuntimeTest::SetUp();
-    rt::setErrorHandler([](const rt::Error& error) -> rt::Settlement { throw error; });
+    ThrowingRuntimeTest::SetUp();
     const char* previous = std::getenv("TMPDIR");
     if (previous) previousTmpdir_ = previous;
     tempDir = (folder_.path() / "tmp").string();
@@ -37,7 +36,7 @@ class TemporaryNamesTest : public RuntimeTest {
       ::setenv("TMPDIR", previousTmpdir_->c_str(), 1);
     else
       ::unsetenv("TMPDIR");
-    RuntimeTest::TearDown();
+    ThrowingRuntimeTest::TearDown();
   }
 
   static std::string clockName(const std::string& extension) {
@@ -149,14 +148,8 @@ TEST_F(TemporaryNamesTest, AFolderThatCannotTakeTheFileIsACreateError) {
 }
 
 TEST_F(TemporaryNamesTest, WrongArgumentTypesAreArgumentErrors) {
-  for (const rt::Args& args : {rt::Args{5}, rt::Args{"TMP", "S"}, rt::Args{"TMP", true, 1}}) {
-    try {
-      qzv::NOMBREAZAR(args);
-      ADD_FAILURE() << "no error for " << args.size() << " arguments";
-    } catch (const rt::Error& error) {
-      EXPECT_EQ(error.genCode, rt::GenCode::Argument) << error.message();
-    }
-  }
+  for (const rt::Args& args : {rt::Args{5}, rt::Args{"TMP", "S"}, rt::Args{"TMP", true, 1}})
+    expectArgumentError(qzv::NOMBREAZAR, args);
   EXPECT_TRUE(fs::is_empty(tempDir));
 }
 

@@ -5,15 +5,16 @@
 #include "gui/application.h"
 #include "gui/message_box.h"
 #include "gui/windows.h"
-#include "support/runtime_fixture.h"
+#include "support/temp_folder.h"
+#include "tables/tables.h"
+#include "throwing_runtime.h"
 
 namespace {
 
-class TextHelpersTest : public RuntimeTest {
+class TextHelpersTest : public ThrowingRuntimeTest {
  protected:
   void SetUp() override {
-    RuntimeTest::SetUp();
-    rt::setErrorHandler([](const rt::Error& error) -> rt::Settlement { throw error; });
+    ThrowingRuntimeTest::SetUp();
     rt::declarePublic("LDEBUG", false);
   }
 
@@ -137,14 +138,7 @@ TEST_F(TextHelpersTest, WrongArgumentTypesAreArgumentErrors) {
       {qzv::TOMAMEDIO, {rt::Value(), ",", 0}},
       {qzv::AGREGASEP, {5}},
   };
-  for (const auto& [procedure, args] : cases) {
-    try {
-      procedure(args);
-      ADD_FAILURE() << "no error for " << args.size() << " arguments";
-    } catch (const rt::Error& error) {
-      EXPECT_EQ(error.genCode, rt::GenCode::Argument) << error.message();
-    }
-  }
+  for (const auto& [procedure, args] : cases) expectArgumentError(procedure, args);
 }
 
 TEST_F(TextHelpersTest, AreCalledByName) {
@@ -236,6 +230,19 @@ TEST_F(TomamedioTrace, ShowsNothingWhenLdebugIsFalse) {
   rt::declarePublic("LDEBUG", false);
   EXPECT_EQ(tracedField("a,b", ",", 0), "a");
   EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(TomamedioTrace, AFieldCalledLdebugIsReadInPlaceOfTheVariable) {
+  TempFolder folder;
+  const rt::Value field = rt::Value::array({"LDEBUG", "L", 1, 0});
+  tables::DBCREATE("trace", rt::Value::array({field}));
+  ASSERT_TRUE(tables::DBUSEAREA(true, "trace", "TRACE", false));
+  tables::DBAPPEND();
+  tables::fieldPut("LDEBUG", true);
+  rt::declarePublic("LDEBUG", false);
+  EXPECT_EQ(tracedField("a,b", ",", 1), "b");
+  tables::DBCLOSEALL();
+  EXPECT_EQ(boxes.size(), 2u);
 }
 
 }  // namespace

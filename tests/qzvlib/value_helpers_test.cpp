@@ -1,17 +1,10 @@
 #include "QZVLIBOO/value_helpers.h"
 
-#include "support/runtime_fixture.h"
+#include "throwing_runtime.h"
 
 namespace {
 
-// The run-time error comes back to the test as it was raised.
-class ValueHelpersTest : public RuntimeTest {
- protected:
-  void SetUp() override {
-    RuntimeTest::SetUp();
-    rt::setErrorHandler([](const rt::Error& error) -> rt::Settlement { throw error; });
-  }
-};
+using ValueHelpersTest = ThrowingRuntimeTest;
 
 std::string text(const rt::Value& value) { return value.text(); }
 
@@ -138,14 +131,7 @@ TEST_F(ValueHelpersTest, WrongArgumentTypesAreArgumentErrors) {
       {qzv::VALORADECUADOSTR, {5, "1"}},
       {qzv::FECHASQL, {"2024-03-09"}},
   };
-  for (const auto& [procedure, args] : cases) {
-    try {
-      procedure(args);
-      ADD_FAILURE() << "no error for argument " << args.size();
-    } catch (const rt::Error& error) {
-      EXPECT_EQ(error.genCode, rt::GenCode::Argument) << error.message();
-    }
-  }
+  for (const auto& [procedure, args] : cases) expectArgumentError(procedure, args);
 }
 
 TEST_F(ValueHelpersTest, AreCalledByName) {
