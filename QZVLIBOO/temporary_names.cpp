@@ -37,13 +37,12 @@ std::string randomFileName(const std::string& extension) {
 std::string createFirstFree(const std::string& folder, const std::string& clockName,
                             const std::string& extension) {
   std::string name = folder + clockName;
-  for (int attempt = 0; attempt < kAttempts; ++attempt) {
+  for (int attempt = 1;; ++attempt) {
     const os::NewFile made = os::createNewFile(name);
     if (made.result == os::NewFileResult::Created) return name;
-    if (made.result == os::NewFileResult::Failed) creationFailed(name, made.osCode);
+    if (made.result == os::NewFileResult::Failed || attempt == kAttempts) creationFailed(name, made.osCode);
     name = folder + randomFileName(extension);
   }
-  creationFailed(name, 17);  // EEXIST: every name drawn was taken
 }
 
 }  // namespace

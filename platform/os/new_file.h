@@ -16,7 +16,7 @@ enum class NewFileResult {
 
 struct NewFile {
   NewFileResult result = NewFileResult::Failed;
-  int osCode = 0;  // the operating system's error number when Failed
+  int osCode = 0;  // the operating system's error number: EEXIST when Exists, the cause when Failed
 };
 
 // Creates the empty file `name` (a system name: Windows-1252, "\" or "/"

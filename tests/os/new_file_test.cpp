@@ -38,7 +38,9 @@ TEST_F(NewFileTest, NeverTouchesWhatIsThere) {
   std::filesystem::create_symlink("nowhere.tmp", "dangling.tmp");
   for (const char* name : {"kept.tmp", "KEPT.TMP", "folder.tmp", "link.tmp", "dangling.tmp"}) {
     SCOPED_TRACE(name);
-    EXPECT_EQ(os::createNewFile(name).result, os::NewFileResult::Exists);
+    const os::NewFile refused = os::createNewFile(name);
+    EXPECT_EQ(refused.result, os::NewFileResult::Exists);
+    EXPECT_EQ(refused.osCode, EEXIST);
   }
   EXPECT_EQ(contents("kept.tmp"), "data");
   EXPECT_FALSE(std::filesystem::exists("nowhere.tmp"));  // the planted link led nowhere new
