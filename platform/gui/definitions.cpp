@@ -33,7 +33,7 @@ ControlState& newControl(const std::string& name, ControlKind kind, const char* 
   WindowState& window = definingWindow(operation);
   if (rt::ALLTRIM(name).empty()) toolkitError("Control without a name", operation);
   if (window.control(name))
-    toolkitError("Control " + name + " of " + window.spec.name + " already defined", operation);
+    toolkitError("Control " + name + " of " + window.definition.name + " already defined", operation);
   window.controls.push_back(ControlState{name, kind, nullptr, nullptr, nullptr});
   return window.controls.back();
 }
@@ -72,19 +72,19 @@ QIcon loadIcon(const std::string& icon) {
   return QIcon(path);
 }
 
-Qt::WindowFlags windowFlags(const WindowSpec& spec) {
+Qt::WindowFlags windowFlags(const WindowSpec& definition) {
   Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
-  if (spec.systemMenu) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
-  if (spec.systemMenu && spec.minimizeBox) flags |= Qt::WindowMinimizeButtonHint;
-  if (spec.systemMenu && spec.maximizeBox && spec.sizable) flags |= Qt::WindowMaximizeButtonHint;
-  if (spec.topmost) flags |= Qt::WindowStaysOnTopHint;
+  if (definition.systemMenu) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+  if (definition.systemMenu && definition.minimizeBox) flags |= Qt::WindowMinimizeButtonHint;
+  if (definition.systemMenu && definition.maximizeBox && definition.sizable) flags |= Qt::WindowMaximizeButtonHint;
+  if (definition.topmost) flags |= Qt::WindowStaysOnTopHint;
   return flags;
 }
 
 QWidget* ownerOfNewWindow(WindowKind kind) {
   if (kind == WindowKind::Main) return nullptr;
   for (auto& window : liveWindows())
-    if (window->spec.kind == WindowKind::Main && window->widget) return window->widget;
+    if (window->definition.kind == WindowKind::Main && window->widget) return window->widget;
   return nullptr;
 }
 
@@ -111,27 +111,27 @@ QFont toQt(const Font& font, const QFont& base) {
   return result;
 }
 
-void defineWindow(const WindowSpec& spec) {
+void defineWindow(const WindowSpec& definition) {
   requireInitialized("DEFINEWINDOW");
-  if (windowUnderDefinitionState()) toolkitError("Window " + spec.name + " defined inside another definition", "DEFINEWINDOW");
-  if (rt::ALLTRIM(spec.name).empty()) toolkitError("Window without a name", "DEFINEWINDOW");
-  if (findWindowState(spec.name)) toolkitError("Window " + spec.name + " already defined", "DEFINEWINDOW");
+  if (windowUnderDefinitionState()) toolkitError("Window " + definition.name + " defined inside another definition", "DEFINEWINDOW");
+  if (rt::ALLTRIM(definition.name).empty()) toolkitError("Window without a name", "DEFINEWINDOW");
+  if (findWindowState(definition.name)) toolkitError("Window " + definition.name + " already defined", "DEFINEWINDOW");
   bool hasMain = false;
-  for (auto& window : liveWindows()) hasMain = hasMain || window->spec.kind == WindowKind::Main;
-  if (spec.kind == WindowKind::Main && hasMain) toolkitError("Main window already defined", "DEFINEWINDOW");
+  for (auto& window : liveWindows()) hasMain = hasMain || window->definition.kind == WindowKind::Main;
+  if (definition.kind == WindowKind::Main && hasMain) toolkitError("Main window already defined", "DEFINEWINDOW");
 
   auto state = std::make_shared<WindowState>();
-  state->spec = spec;
-  auto* widget = new WindowWidget(state, ownerOfNewWindow(spec.kind), windowFlags(spec));
+  state->definition = definition;
+  auto* widget = new WindowWidget(state, ownerOfNewWindow(definition.kind), windowFlags(definition));
   widget->setAttribute(Qt::WA_DeleteOnClose, false);
-  widget->setObjectName(toQt(spec.name));
-  widget->setWindowTitle(toQt(spec.title));
-  if (QIcon icon = loadIcon(spec.icon); !icon.isNull()) widget->setWindowIcon(icon);
-  widget->setFont(toQt(spec.font, QApplication::font()));
-  if (spec.backColor) setColors(widget, std::nullopt, spec.backColor, true);
-  if (spec.kind == WindowKind::Modal) widget->setWindowModality(Qt::ApplicationModal);
-  widget->setOuterGeometry(QRect(spec.col, spec.row, spec.width, spec.height));
-  if (!spec.sizable) widget->setFixedSize(spec.width, spec.height);
+  widget->setObjectName(toQt(definition.name));
+  widget->setWindowTitle(toQt(definition.title));
+  if (QIcon icon = loadIcon(definition.icon); !icon.isNull()) widget->setWindowIcon(icon);
+  widget->setFont(toQt(definition.font, QApplication::font()));
+  if (definition.backColor) setColors(widget, std::nullopt, definition.backColor, true);
+  if (definition.kind == WindowKind::Modal) widget->setWindowModality(Qt::ApplicationModal);
+  widget->setOuterGeometry(QRect(definition.col, definition.row, definition.width, definition.height));
+  if (!definition.sizable) widget->setFixedSize(definition.width, definition.height);
   state->widget = widget;
   liveWindows().push_back(state);
   windowUnderDefinitionState() = state;
@@ -144,94 +144,94 @@ void endWindow() {
 
 std::string windowUnderDefinition() {
   auto& current = windowUnderDefinitionState();
-  return current ? current->spec.name : std::string();
+  return current ? current->definition.name : std::string();
 }
 
-void defineLabel(const LabelSpec& spec) {
-  ControlState& control = newControl(spec.name, ControlKind::Label, "DEFINELABEL");
-  auto* label = new ClickableLabel(toQt(spec.caption), definingWindow("DEFINELABEL").widget);
-  label->setAlignment((spec.centered ? Qt::AlignHCenter : Qt::AlignLeft) | (spec.wrap ? Qt::AlignVCenter : Qt::AlignTop));
-  label->setWordWrap(spec.wrap);
+void defineLabel(const LabelSpec& definition) {
+  ControlState& control = newControl(definition.name, ControlKind::Label, "DEFINELABEL");
+  auto* label = new ClickableLabel(toQt(definition.caption), definingWindow("DEFINELABEL").widget);
+  label->setAlignment((definition.centered ? Qt::AlignHCenter : Qt::AlignLeft) | (definition.wrap ? Qt::AlignVCenter : Qt::AlignTop));
+  label->setWordWrap(definition.wrap);
   label->setFocusPolicy(Qt::NoFocus);
-  if (spec.border) label->setFrameShape(QFrame::Box);
-  placeWidget(label, spec.name, spec.col, spec.row, spec.width, spec.height, spec.font);
-  setColors(label, spec.fontColor, spec.backColor, !spec.transparent);
+  if (definition.border) label->setFrameShape(QFrame::Box);
+  placeWidget(label, definition.name, definition.col, definition.row, definition.width, definition.height, definition.font);
+  setColors(label, definition.fontColor, definition.backColor, !definition.transparent);
   control.widget = label;
 }
 
-void defineTextBox(const TextBoxSpec& spec) {
+void defineTextBox(const TextBoxSpec& definition) {
   ControlState& control =
-      newControl(spec.name, spec.kind == TextBoxKind::Numeric ? ControlKind::NumericBox : ControlKind::TextBox, "DEFINETEXTBOX");
+      newControl(definition.name, definition.kind == TextBoxKind::Numeric ? ControlKind::NumericBox : ControlKind::TextBox, "DEFINETEXTBOX");
   WindowWidget* window = definingWindow("DEFINETEXTBOX").widget;
-  auto* box = new TextBox(spec.kind, window);
-  box->setLimit(spec.maxLength);
-  if (spec.kind == TextBoxKind::Numeric)
-    box->setText(spec.value.isNil() ? QString() : QString::number(qint64(spec.value.num("DEFINETEXTBOX"))));
+  auto* box = new TextBox(definition.kind, window);
+  box->setLimit(definition.maxLength);
+  if (definition.kind == TextBoxKind::Numeric)
+    box->setText(definition.value.isNil() ? QString() : QString::number(qint64(definition.value.num("DEFINETEXTBOX"))));
   else
-    box->setText(spec.value.isNil() ? QString() : toQt(spec.value.text("DEFINETEXTBOX")));
+    box->setText(definition.value.isNil() ? QString() : toQt(definition.value.text("DEFINETEXTBOX")));
   box->setCursorPosition(0);
-  box->setToolTip(toQt(spec.tooltip));
-  box->onEnter = spec.onEnter;
-  if (spec.onChange) QObject::connect(box, &QLineEdit::textChanged, box, [action = spec.onChange] { runGuarded(action); });
+  box->setToolTip(toQt(definition.tooltip));
+  box->onEnter = definition.onEnter;
+  if (definition.onChange) QObject::connect(box, &QLineEdit::textChanged, box, [action = definition.onChange] { runGuarded(action); });
   box->setFocusPolicy(Qt::StrongFocus);
-  placeWidget(box, spec.name, spec.col, spec.row, spec.width, spec.height, spec.font);
-  setColors(box, spec.fontColor, spec.backColor, false);
+  placeWidget(box, definition.name, definition.col, definition.row, definition.width, definition.height, definition.font);
+  setColors(box, definition.fontColor, definition.backColor, false);
   window->watchKeys(box);
   control.widget = box;
 }
 
-void defineButton(const ButtonSpec& spec) {
-  ControlState& control = newControl(spec.name, ControlKind::Button, "DEFINEBUTTON");
+void defineButton(const ButtonSpec& definition) {
+  ControlState& control = newControl(definition.name, ControlKind::Button, "DEFINEBUTTON");
   WindowWidget* window = definingWindow("DEFINEBUTTON").widget;
-  auto* button = new QPushButton(toQt(spec.caption), window);
-  button->setToolTip(toQt(spec.tooltip));
+  auto* button = new QPushButton(toQt(definition.caption), window);
+  button->setToolTip(toQt(definition.tooltip));
   button->setAutoDefault(false);
   button->setFocusPolicy(Qt::StrongFocus);
-  QObject::connect(button, &QPushButton::clicked, button, [action = spec.action] { runGuarded(action); });
-  placeWidget(button, spec.name, spec.col, spec.row, spec.width, spec.height, spec.font);
+  QObject::connect(button, &QPushButton::clicked, button, [action = definition.action] { runGuarded(action); });
+  placeWidget(button, definition.name, definition.col, definition.row, definition.width, definition.height, definition.font);
   window->watchKeys(button);
   control.widget = button;
-  control.action = spec.action;
+  control.action = definition.action;
 }
 
-void defineGroupBox(const GroupBoxSpec& spec) {
-  ControlState& control = newControl(spec.name, ControlKind::GroupBox, "DEFINEFRAME");
-  auto* box = new QGroupBox(toQt(spec.caption), definingWindow("DEFINEFRAME").widget);
+void defineGroupBox(const GroupBoxSpec& definition) {
+  ControlState& control = newControl(definition.name, ControlKind::GroupBox, "DEFINEFRAME");
+  auto* box = new QGroupBox(toQt(definition.caption), definingWindow("DEFINEFRAME").widget);
   box->setFocusPolicy(Qt::NoFocus);
-  placeWidget(box, spec.name, spec.col, spec.row, spec.width, spec.height, spec.font);
-  setColors(box, spec.fontColor, spec.backColor, !spec.transparent && spec.backColor.has_value());
+  placeWidget(box, definition.name, definition.col, definition.row, definition.width, definition.height, definition.font);
+  setColors(box, definition.fontColor, definition.backColor, !definition.transparent && definition.backColor.has_value());
   // A frame defined after the controls it encloses must not cover them.
   box->lower();
   control.widget = box;
 }
 
-void defineHyperlink(const HyperlinkSpec& spec) {
-  ControlState& control = newControl(spec.name, ControlKind::Hyperlink, "DEFINEHYPERLINK");
-  auto* link = new ClickableLabel(toQt(spec.caption), definingWindow("DEFINEHYPERLINK").widget);
+void defineHyperlink(const HyperlinkSpec& definition) {
+  ControlState& control = newControl(definition.name, ControlKind::Hyperlink, "DEFINEHYPERLINK");
+  auto* link = new ClickableLabel(toQt(definition.caption), definingWindow("DEFINEHYPERLINK").widget);
   link->setCursor(Qt::PointingHandCursor);
   link->setFocusPolicy(Qt::NoFocus);
-  link->onClick = spec.action;
-  placeWidget(link, spec.name, spec.col, spec.row, spec.width, spec.height, spec.font);
+  link->onClick = definition.action;
+  placeWidget(link, definition.name, definition.col, definition.row, definition.width, definition.height, definition.font);
   QFont underlined = link->font();
   underlined.setUnderline(true);
   link->setFont(underlined);
-  setColors(link, spec.fontColor.value_or(Color{0, 0, 255}), spec.backColor, spec.backColor.has_value());
+  setColors(link, definition.fontColor.value_or(Color{0, 0, 255}), definition.backColor, definition.backColor.has_value());
   control.widget = link;
-  control.action = spec.action;
+  control.action = definition.action;
 }
 
-void defineStatusBar(const StatusBarSpec& spec) {
-  ControlState& control = newControl(spec.name, ControlKind::StatusBar, "DEFINESTATUSBAR");
+void defineStatusBar(const StatusBarSpec& definition) {
+  ControlState& control = newControl(definition.name, ControlKind::StatusBar, "DEFINESTATUSBAR");
   WindowWidget* window = definingWindow("DEFINESTATUSBAR").widget;
   auto* bar = new StatusBarWidget(window);
-  bar->setObjectName(toQt(spec.name));
-  bar->setFont(toQt(spec.font, window->font()));
+  bar->setObjectName(toQt(definition.name));
+  bar->setFont(toQt(definition.font, window->font()));
   control.widget = bar;
   bar->placeAtBottom();
   bar->show();
 }
 
-void addStatusItem(const StatusItemSpec& spec) { definingStatusBar("_SETSTATUSITEM").addText(spec); }
+void addStatusItem(const StatusItemSpec& definition) { definingStatusBar("_SETSTATUSITEM").addText(definition); }
 
 void addStatusKeyboard() { definingStatusBar("_SETSTATUSKEYBRD").addKeyboard(); }
 
@@ -241,24 +241,24 @@ void addStatusClock(int width, const std::string& tooltip) { definingStatusBar("
 
 void endStatusBar() { definingStatusBar("_ENDMESSAGEBAR").placeAtBottom(); }
 
-void defineTimer(const TimerSpec& spec) {
-  ControlState& control = newControl(spec.name, ControlKind::Timer, "DEFINETIMER");
+void defineTimer(const TimerSpec& definition) {
+  ControlState& control = newControl(definition.name, ControlKind::Timer, "DEFINETIMER");
   auto* timer = new QTimer(definingWindow("DEFINETIMER").widget);
-  timer->setObjectName(toQt(spec.name));
-  timer->setInterval(spec.intervalMs);
-  QObject::connect(timer, &QTimer::timeout, timer, [action = spec.action] { runGuarded(action); });
-  if (spec.enabled) timer->start();
+  timer->setObjectName(toQt(definition.name));
+  timer->setInterval(definition.intervalMs);
+  QObject::connect(timer, &QTimer::timeout, timer, [action = definition.action] { runGuarded(action); });
+  if (definition.enabled) timer->start();
   control.timer = timer;
-  control.action = spec.action;
+  control.action = definition.action;
 }
 
-void defineNotifyIcon(const NotifyIconSpec& spec) {
+void defineNotifyIcon(const NotifyIconSpec& definition) {
   WindowState& window = definingWindow("NOTIFYICON");
   if (window.trayIcon) delete window.trayIcon.data();
-  auto* tray = new QSystemTrayIcon(loadIcon(spec.icon), window.widget);
-  tray->setToolTip(toQt(spec.tooltip));
-  if (spec.action)
-    QObject::connect(tray, &QSystemTrayIcon::activated, tray, [action = spec.action](QSystemTrayIcon::ActivationReason reason) {
+  auto* tray = new QSystemTrayIcon(loadIcon(definition.icon), window.widget);
+  tray->setToolTip(toQt(definition.tooltip));
+  if (definition.action)
+    QObject::connect(tray, &QSystemTrayIcon::activated, tray, [action = definition.action](QSystemTrayIcon::ActivationReason reason) {
       if (reason == QSystemTrayIcon::Trigger) runGuarded(action);
     });
   // Without a notification area the icon simply is not there.

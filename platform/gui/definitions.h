@@ -73,7 +73,7 @@ struct WindowSpec {
 // go into it. Only one main window may exist. A window name already in
 // use, an empty name, a second main window or a definition opened while
 // another is open is a run-time error.
-void defineWindow(const WindowSpec& spec);
+void defineWindow(const WindowSpec& definition);
 
 // Closes the definition opened by defineWindow(). Without an open
 // definition it is a run-time error.
@@ -97,7 +97,7 @@ struct LabelSpec {
   bool border = false;
   bool wrap = false;           // a long caption wraps at word boundaries
 };
-void defineLabel(const LabelSpec& spec);
+void defineLabel(const LabelSpec& definition);
 
 enum class TextBoxKind {
   Plain,      // letters stay as typed
@@ -124,7 +124,7 @@ struct TextBoxSpec {
 };
 // A text box: one line, sunken border, left-aligned, whole text selected
 // when it receives the focus.
-void defineTextBox(const TextBoxSpec& spec);
+void defineTextBox(const TextBoxSpec& definition);
 
 struct ButtonSpec {
   std::string name;
@@ -137,7 +137,7 @@ struct ButtonSpec {
   Font font;
   Action action;
 };
-void defineButton(const ButtonSpec& spec);
+void defineButton(const ButtonSpec& definition);
 
 struct GroupBoxSpec {
   std::string name;
@@ -152,7 +152,7 @@ struct GroupBoxSpec {
   bool transparent = false;
 };
 // A group box: a frame drawn on the window's colour; takes no focus.
-void defineGroupBox(const GroupBoxSpec& spec);
+void defineGroupBox(const GroupBoxSpec& definition);
 
 struct HyperlinkSpec {
   std::string name;
@@ -166,7 +166,7 @@ struct HyperlinkSpec {
   std::optional<Color> backColor;
   Action action;               // a click; the cursor is a hand over it
 };
-void defineHyperlink(const HyperlinkSpec& spec);
+void defineHyperlink(const HyperlinkSpec& definition);
 
 // The status bar ("MESSAGEBAR"): along the bottom of the client area, the
 // whole width, thin border, no size grip. Its items are added between
@@ -177,7 +177,7 @@ struct StatusBarSpec {
   std::string name = "StatusBar";
   Font font;
 };
-void defineStatusBar(const StatusBarSpec& spec);
+void defineStatusBar(const StatusBarSpec& definition);
 
 struct StatusItemSpec {
   std::string text;
@@ -185,7 +185,7 @@ struct StatusItemSpec {
   std::string tooltip;
   Action action;               // a click on the item
 };
-void addStatusItem(const StatusItemSpec& spec);
+void addStatusItem(const StatusItemSpec& definition);
 
 // The keyboard indicators "Num", "Caps" and "Ins", each as wide as its text
 // in the bar's font plus 36 pixels, at least 45, showing an on or off
@@ -213,7 +213,7 @@ struct TimerSpec {
 // while it is enabled and the thread processes window messages. Its
 // property "enabled" starts and stops it; enabling a running timer keeps
 // its rhythm.
-void defineTimer(const TimerSpec& spec);
+void defineTimer(const TimerSpec& definition);
 
 struct NotifyIconSpec {
   std::string icon;            // as WindowSpec::icon
@@ -223,6 +223,6 @@ struct NotifyIconSpec {
 // The notification-area icon of the window under definition, present until
 // the window is released. Where the desktop has no notification area the
 // icon is silently absent.
-void defineNotifyIcon(const NotifyIconSpec& spec);
+void defineNotifyIcon(const NotifyIconSpec& definition);
 
 }  // namespace gui

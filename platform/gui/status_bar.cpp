@@ -51,8 +51,8 @@ ClickableLabel* StatusBarWidget::newLabel(const std::string& text, int width, co
   return label;
 }
 
-void StatusBarWidget::addText(const StatusItemSpec& spec) {
-  newLabel(spec.text, spec.width, spec.tooltip)->onClick = spec.action;
+void StatusBarWidget::addText(const StatusItemSpec& definition) {
+  newLabel(definition.text, definition.width, definition.tooltip)->onClick = definition.action;
 }
 
 void StatusBarWidget::addKeyboard() {

@@ -17,7 +17,7 @@ class StatusBarWidget : public QFrame {
  public:
   explicit StatusBarWidget(QWidget* window);
 
-  void addText(const StatusItemSpec& spec);
+  void addText(const StatusItemSpec& definition);
   void addKeyboard();
   void addClock(int width, const std::string& tooltip);
 

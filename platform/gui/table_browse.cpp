@@ -41,17 +41,17 @@ std::string cellText(const rt::Value& value) {
 
 class TableBrowse : public QTableWidget {
  public:
-  TableBrowse(const BrowseSpec& spec, QWidget* parent) : QTableWidget(parent), spec_(spec) {
-    setColumnCount(int(spec.columns.size()));
+  TableBrowse(const BrowseSpec& definition, QWidget* parent) : QTableWidget(parent), spec_(definition) {
+    setColumnCount(int(definition.columns.size()));
     QStringList headers;
-    for (const BrowseColumn& column : spec.columns) headers << toQt(column.header);
+    for (const BrowseColumn& column : definition.columns) headers << toQt(column.header);
     setHorizontalHeaderLabels(headers);
-    for (int i = 0; i < int(spec.columns.size()); ++i) setColumnWidth(i, spec.columns[size_t(i)].width);
+    for (int i = 0; i < int(definition.columns.size()); ++i) setColumnWidth(i, definition.columns[size_t(i)].width);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setTabKeyNavigation(false);
-    setToolTip(toQt(spec.tooltip));
+    setToolTip(toQt(definition.tooltip));
     horizontalHeader()->setSectionsClickable(true);
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this,
             [this](int) { runGuarded(spec_.onHeaderClick); });
@@ -163,20 +163,20 @@ TableBrowse& existingBrowse(const std::string& window, const std::string& contro
 
 }  // namespace
 
-void defineBrowse(const BrowseSpec& spec) {
+void defineBrowse(const BrowseSpec& definition) {
   auto& window = windowUnderDefinitionState();
   if (!window) toolkitError("No window under definition", "TOBROWSE");
-  if (rt::ALLTRIM(spec.name).empty()) toolkitError("Control without a name", "TOBROWSE");
-  if (window->control(spec.name) || window->widget->findChild<QWidget*>(toQt(spec.name)))
-    toolkitError("Control " + spec.name + " of " + window->spec.name + " already defined", "TOBROWSE");
-  if (tables::SELECT(spec.workArea) == 0) rt::argumentError("TOBROWSE", "work area " + spec.workArea + " not open");
-  auto* browse = new TableBrowse(spec, window->widget);
-  browse->setObjectName(toQt(spec.name));
-  browse->setGeometry(spec.col, spec.row, spec.width, spec.height);
-  browse->setFont(toQt(spec.font, window->widget->font()));
+  if (rt::ALLTRIM(definition.name).empty()) toolkitError("Control without a name", "TOBROWSE");
+  if (window->control(definition.name) || window->widget->findChild<QWidget*>(toQt(definition.name)))
+    toolkitError("Control " + definition.name + " of " + window->definition.name + " already defined", "TOBROWSE");
+  if (tables::SELECT(definition.workArea) == 0) rt::argumentError("TOBROWSE", "work area " + definition.workArea + " not open");
+  auto* browse = new TableBrowse(definition, window->widget);
+  browse->setObjectName(toQt(definition.name));
+  browse->setGeometry(definition.col, definition.row, definition.width, definition.height);
+  browse->setFont(toQt(definition.font, window->widget->font()));
   QPalette palette = browse->palette();
-  if (spec.fontColor) palette.setColor(QPalette::Text, toQt(*spec.fontColor));
-  if (spec.backColor) palette.setColor(QPalette::Base, toQt(*spec.backColor));
+  if (definition.fontColor) palette.setColor(QPalette::Text, toQt(*definition.fontColor));
+  if (definition.backColor) palette.setColor(QPalette::Base, toQt(*definition.backColor));
   browse->setPalette(palette);
   browse->show();
   browse->read({}, false);

@@ -52,7 +52,7 @@ struct BrowseSpec {
 // it was). The current work area stays as it was. A work area that is not
 // open, or a column naming no field of its table, is a run-time error; so
 // is a definition outside a window definition or a name already in use.
-void defineBrowse(const BrowseSpec& spec);
+void defineBrowse(const BrowseSpec& definition);
 
 // Reads the rows of the browse `control` of `window` again, keeping the
 // highlight on the same record when it is still shown. Only rows for which

@@ -43,7 +43,7 @@ std::vector<std::shared_ptr<WindowState>>& liveWindows() {
 std::shared_ptr<WindowState> findWindowState(const std::string& name) {
   const std::string wanted = upperName(name);
   for (auto& window : liveWindows())
-    if (upperName(window->spec.name) == wanted) return window;
+    if (upperName(window->definition.name) == wanted) return window;
   return nullptr;
 }
 
@@ -69,7 +69,7 @@ WindowState& existingWindow(const std::string& name, const char* operation) {
 ControlState& existingControl(WindowState& window, const std::string& name, const char* operation) {
   ControlState* control = window.control(name);
   if (!control) {
-    const std::string description = "Control " + name + " of " + window.spec.name + " not defined";
+    const std::string description = "Control " + name + " of " + window.definition.name + " not defined";
     toolkitError(description, operation);
   }
   return *control;

@@ -32,7 +32,7 @@ class WindowWidget;
 
 class WindowState {
  public:
-  WindowSpec spec;
+  WindowSpec definition;
   QPointer<WindowWidget> widget;
   std::vector<ControlState> controls;         // creation order
   struct KeyBinding {

@@ -120,7 +120,7 @@ rt::Value windowProperty(WindowState& window, const std::string& property) {
   if (property == "BACKCOLOR") return colorValue(widget->palette().color(QPalette::Window));
   bool found = false;
   rt::Value value = geometryProperty(widget->frameGeometry(), property, found);
-  if (!found) unknownProperty(property, window.spec.name, "");
+  if (!found) unknownProperty(property, window.definition.name, "");
   return value;
 }
 
@@ -138,7 +138,7 @@ void setWindowProperty(WindowState& window, const std::string& property, const r
     else frame.moveTop(int(value.num("SETPROPERTY")));
     widget->move(frame.topLeft());
   } else {
-    unknownProperty(property, window.spec.name, "");
+    unknownProperty(property, window.definition.name, "");
   }
 }
 
@@ -190,7 +190,7 @@ rt::Value controlProperty(WindowState& window, ControlState& control, const std:
   if (property == "VALUE" || property == "CAPTION") return controlValue(control);
   if (control.kind == ControlKind::Timer) {
     if (property == "ENABLED") return control.timer->isActive();
-    unknownProperty(property, window.spec.name, control.name);
+    unknownProperty(property, window.definition.name, control.name);
     return {};
   }
   QWidget* widget = control.widget;
@@ -203,7 +203,7 @@ rt::Value controlProperty(WindowState& window, ControlState& control, const std:
   if (property == "TOOLTIP") return fromQt(widget->toolTip());
   bool found = false;
   rt::Value value = geometryProperty(widget->geometry(), property, found);
-  if (!found) unknownProperty(property, window.spec.name, control.name);
+  if (!found) unknownProperty(property, window.definition.name, control.name);
   return value;
 }
 
@@ -211,7 +211,7 @@ void setControlProperty(WindowState& window, ControlState& control, const std::s
                         const rt::Value& value) {
   if (property == "VALUE" || property == "CAPTION") return setControlValue(control, value);
   if (control.kind == ControlKind::Timer) {
-    if (property != "ENABLED") return unknownProperty(property, window.spec.name, control.name);
+    if (property != "ENABLED") return unknownProperty(property, window.definition.name, control.name);
     // Enabling a running timer keeps its rhythm.
     if (!value.logical("SETPROPERTY")) control.timer->stop();
     else if (!control.timer->isActive()) control.timer->start();
@@ -227,7 +227,7 @@ void setControlProperty(WindowState& window, ControlState& control, const std::s
     widget->setAutoFillBackground(true);
   } else if (property == "TOOLTIP") widget->setToolTip(toQt(value.text("SETPROPERTY")));
   else if (!setGeometryProperty(widget, property, int(value.num("SETPROPERTY"))))
-    unknownProperty(property, window.spec.name, control.name);
+    unknownProperty(property, window.definition.name, control.name);
 }
 
 void stopWindowServices(WindowState& window) {
@@ -279,8 +279,8 @@ QKeySequence keySequence(const std::string& name) {
 }  // namespace
 
 Window::Window(std::shared_ptr<WindowState> state) : state_(std::move(state)) {}
-const std::string& Window::name() const { return state_->spec.name; }
-WindowKind Window::kind() const { return state_->spec.kind; }
+const std::string& Window::name() const { return state_->definition.name; }
+WindowKind Window::kind() const { return state_->definition.kind; }
 bool Window::released() const { return state_->released; }
 
 rt::Value Window::control(const std::string& name) const {
@@ -291,7 +291,7 @@ rt::Value Window::control(const std::string& name) const {
 Control::Control(std::shared_ptr<WindowState> window, std::string name)
     : window_(std::move(window)), name_(std::move(name)) {}
 std::string Control::className() const { return "T" + kind(); }
-std::string Control::windowName() const { return window_->spec.name; }
+std::string Control::windowName() const { return window_->definition.name; }
 std::string Control::kind() const {
   ControlState* control = window_->control(name_);
   return control ? kindName(control->kind) : "";
@@ -321,7 +321,7 @@ bool isControlDefined(const std::string& control, const std::string& window) {
 }
 
 std::string windowKind(const std::string& window) {
-  return kindName(existingWindow(window, "GETWINDOWTYPE").spec.kind);
+  return kindName(existingWindow(window, "GETWINDOWTYPE").definition.kind);
 }
 
 std::string controlKind(const std::string& window, const std::string& control) {
@@ -386,7 +386,7 @@ void doMethod(const std::string& window, const std::string& control, const std::
     } else if (name == "HIDE") {
       widget->hide();
     } else if (name == "RELEASE") {
-      releaseWindow(state.spec.name);
+      releaseWindow(state.definition.name);
     } else if (name == "SETFOCUS") {
       widget->activateWindow();
     } else {
@@ -434,7 +434,7 @@ void activateWindow(const std::vector<std::string>& windows, bool noWait) {
   for (auto& state : states) showWindow(*state);
   if (noWait) return processMessages();
   for (auto& state : states) {
-    if (state->spec.kind == WindowKind::Modal) {
+    if (state->definition.kind == WindowKind::Modal) {
       if (state->released) continue;
       // The loop's quit lives only as long as the loop, also when an
       // exception ends it.
@@ -446,7 +446,7 @@ void activateWindow(const std::vector<std::string>& windows, bool noWait) {
     }
   }
   for (auto& state : states)
-    if (state->spec.kind == WindowKind::Main) return runLoop([](std::function<void()>) {});
+    if (state->definition.kind == WindowKind::Main) return runLoop([](std::function<void()>) {});
   processMessages();
 }
 
@@ -465,9 +465,9 @@ void defineAnyKey(const std::string& window, const std::string& key, Action acti
 void releaseWindowState(WindowState& window) {
   if (window.released) return;
   window.released = true;
-  auto keepAlive = findWindowState(window.spec.name);
+  auto keepAlive = findWindowState(window.definition.name);
   // The on-release action still finds the window and its controls.
-  if (window.spec.onRelease) window.spec.onRelease();
+  if (window.definition.onRelease) window.definition.onRelease();
   if (windowUnderDefinitionState().get() == &window) windowUnderDefinitionState().reset();
   stopWindowServices(window);
   forgetWindow(window);
@@ -481,7 +481,7 @@ void releaseWindowState(WindowState& window) {
 void releaseWindow(const std::string& window) {
   auto state = findWindowState(window);
   if (!state) return;
-  if (state->spec.kind == WindowKind::Main) releaseAllWindows();
+  if (state->definition.kind == WindowKind::Main) releaseAllWindows();
   releaseWindowState(*state);
 }
 
@@ -495,7 +495,7 @@ void releaseAllWindows() {
 void resetWindows() {
   while (!liveWindows().empty()) {
     auto window = liveWindows().back();
-    window->spec.onRelease = nullptr;
+    window->definition.onRelease = nullptr;
     releaseWindowState(*window);
   }
   windowUnderDefinitionState().reset();
@@ -503,10 +503,10 @@ void resetWindows() {
 }
 
 void requestInteractiveClose(WindowState& window) {
-  auto keepAlive = findWindowState(window.spec.name);
-  if (window.spec.onInteractiveClose) window.spec.onInteractiveClose();
+  auto keepAlive = findWindowState(window.definition.name);
+  if (window.definition.onInteractiveClose) window.definition.onInteractiveClose();
   if (window.released) return;
-  const bool isMain = window.spec.kind == WindowKind::Main;
+  const bool isMain = window.definition.kind == WindowKind::Main;
   bool close = true;
   switch (interactiveClose()) {
     case 0:
@@ -517,7 +517,7 @@ void requestInteractiveClose(WindowState& window) {
     case 3: close = !isMain || msgYesNo(toolkitTexts().closeQuestion); break;
     default: break;
   }
-  if (close) releaseWindow(window.spec.name);
+  if (close) releaseWindow(window.definition.name);
 }
 
 }  // namespace gui

@@ -366,10 +366,10 @@ class Parser {
       while (accept(","));
       if (!accept(")")) fail("\")\" expected after the arguments of " + name);
     }
-    for (const auto& [builtinName, spec] : builtins()) {
+    for (const auto& [builtinName, signature] : builtins()) {
       if (builtinName != name) continue;
-      if (call->args.size() < spec.minArgs || call->args.size() > spec.maxArgs) fail("wrong number of arguments for " + name);
-      call->fn = spec.fn;
+      if (call->args.size() < signature.minArgs || call->args.size() > signature.maxArgs) fail("wrong number of arguments for " + name);
+      call->fn = signature.fn;
       return call;
     }
     rt::Procedure procedure = rt::findProcedure(name);
