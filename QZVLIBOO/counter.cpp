@@ -66,10 +66,20 @@ bool sharesCounter(const std::string& code) {
 
 double storedNumber() { return tables::fieldGet("NRO_COMP").num(kProcedure); }
 
-// Appends the row of a counter, has `fill` write its fields and commits it.
-// False when another user's lock kept the append out.
+// Moves to the row of `code` and `branch`, adding it when there is none:
+// the look-up and the append happen under one table lock, so that two users
+// never both add it. `fill` writes the new row's fields, which are
+// committed. False when another user's lock kept the row out.
 template <typename Fill>
-bool appendRow(const Fill& fill) {
+bool findOrAppendRow(const std::string& code, const rt::Value& branch, const Fill& fill) {
+  switch (findOrLockForAppend([&] { return findRow(code, branch); })) {
+    case RowSearch::Found:
+      return true;
+    case RowSearch::LockRefused:
+      return false;
+    case RowSearch::Missing:
+      break;
+  }
   if (!NAPPEND({}).logical()) return false;
   fill();
   tables::DBCOMMIT();
@@ -81,7 +91,7 @@ double readCounter(const Request& request, const std::string& counter) {
   if (found && storedNumber() != 0) return storedNumber();
   if (rt::LEFT(request.code, 2) != kFirstNumberCode) return 1;
   // The row takes the code as asked, so that the next read finds it again.
-  if (!found) appendRow([&] {
+  if (!found) findOrAppendRow(request.code, request.branch, [&] {
     tables::fieldPut("COD_COMP", rt::Value(request.code));
     tables::fieldPut("COD_SUCUR", request.branch);
     tables::fieldPut("NRO_COMP", rt::Value(kFirstNumber));
@@ -90,7 +100,7 @@ double readCounter(const Request& request, const std::string& counter) {
 }
 
 void writeCounter(const Request& request, const std::string& counter, bool shared) {
-  if (!findRow(counter, request.branch) && !appendRow([&] {
+  if (!findOrAppendRow(counter, request.branch, [&] {
         tables::fieldPut("COD_COMP", rt::Value(counter));
         tables::fieldPut("COD_SUCUR", request.branch);
         if (!shared) tables::fieldPut("DESCRIP", rt::Value(request.description));

@@ -29,15 +29,20 @@ namespace qzv {
 // is false; otherwise the code's own row.
 // Read mode: the stored number when it is not 0; for a code beginning with
 // "@@" without a row (or with a row holding 0), 98765432, a missing row
-// being appended (NAPPEND, default tries and question) with COD_COMP the
-// code, COD_SUCUR the branch and NRO_COMP 98765432; otherwise 1, writing
-// nothing.
-// Write mode: a missing row is appended (NAPPEND) with COD_COMP and
+// being appended with COD_COMP the code, COD_SUCUR the branch and NRO_COMP
+// 98765432; otherwise 1, writing nothing.
+// A missing row is appended only under a table lock (NFLOCK: three tries
+// with the table-lock question) and after looking it up again under that
+// lock, then through NAPPEND (default tries and question), so that two
+// programs never both add it; the lock is held until the table is closed.
+// Reads take no lock, so two programs reading one counter at the same moment
+// get the same number.
+// Write mode: a missing row is appended (as above) with COD_COMP and
 // COD_SUCUR, and DESCRIP (cDescription, "SIN DESCRIPCION" when NIL) for an
 // own counter. The row is then locked (NRLOCK: three tries with the
 // record-lock question) and nNumber stored and committed; a shared counter
 // only ever goes up, compared again with the number read under the lock.
-// A refused append or lock stores nothing. The result is nNumber whether it
+// A refused table lock, append or record lock stores nothing. The result is nNumber whether it
 // was stored or not.
 // Table missing (ABREBASE's information box) or held by another user and
 // the retry declined: 1 in both modes, nothing written.

@@ -144,6 +144,13 @@ rt::Value NAPPEND(const rt::Args& args) {
   return rt::findVar("LRETURN").value_or(rt::Value(false));
 }
 
+RowSearch findOrLockForAppend(const std::function<bool()>& find) {
+  if (find()) return RowSearch::Found;
+  if (!NFLOCK({}).logical()) return RowSearch::LockRefused;
+  // Another user may have added the row before the lock was granted.
+  return find() ? RowSearch::Found : RowSearch::Missing;
+}
+
 void registerLockProcedures() {
   rt::registerProcedure("LOCKFILE", LOCKFILE);
   rt::registerProcedure("GETRLOCK", GETRLOCK);

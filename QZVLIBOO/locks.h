@@ -14,6 +14,8 @@
 // process through the error handler; so does an argument of the wrong type.
 #pragma once
 
+#include <functional>
+
 #include "runtime/runtime.h"
 
 namespace qzv {
@@ -67,6 +69,21 @@ rt::Value NRLOCK(const rt::Args& args);
 // nTries not a number, lAskMore not a logical, or cQuestion neither NIL nor
 // a text is a run-time error (argument), raised before any try.
 rt::Value NAPPEND(const rt::Args& args);
+
+// What findOrLockForAppend found.
+enum class RowSearch {
+  Found,        // the row is current; the table may be locked whole
+  Missing,      // no such row, and the table is locked whole: append it now
+  LockRefused,  // no such row, and the table lock was refused; nothing changed
+};
+
+// The road to a row that two users must never both add. `find` moves to the
+// row and tells whether it is there; reading needs no lock. When the row is
+// missing, the current table is locked through NFLOCK (three tries, its
+// question after each refused one) and `find` runs again under the lock, so
+// that no other user can add the row between this look-up and the caller's
+// append. The lock is held until the caller releases it or closes the table.
+RowSearch findOrLockForAppend(const std::function<bool()>& find);
 
 // Enters the procedures above in the run time's table of procedures.
 void registerLockProcedures();

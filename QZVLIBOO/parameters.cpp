@@ -90,15 +90,18 @@ class ParamTableUse {
 };
 
 // Moves to the first row of the parameter `upperName` (UPPER of what the
-// caller passed, untrimmed) and tells whether there is one. The seek keeps
-// the caller's blanks, so that a name passed with a leading blank lands only
-// on a row stored with it; what it lands on must then be the whole name,
-// not a longer one that merely begins with it.
+// caller passed) and tells whether there is one. The name is looked up as
+// it would be stored: cut to the width of ITEM, its trailing blanks not
+// counting, so that a name longer than the field finds the row written for
+// it. The seek keeps the caller's leading blanks, so that a name passed
+// with a leading blank lands only on a row stored with it; what it lands on
+// must then be the whole name, not a longer one that merely begins with it.
 bool findParameter(const std::string& upperName, bool indexed) {
-  const std::string wanted = rt::ALLTRIM(upperName);
+  const std::string stored = rt::RTRIM(rt::LEFT(upperName, long(field("ITEM").size())));
+  const std::string wanted = rt::ALLTRIM(stored);
   if (indexed) {
     tables::ORDSETFOCUS(rt::Value("item"));
-    return tables::DBSEEK(rt::Value(upperName), false) && rowName() == wanted;
+    return tables::DBSEEK(rt::Value(stored), false) && rowName() == wanted;
   }
   for (tables::DBGOTOP(); !tables::EOF_(); tables::DBSKIP())
     if (rowName() == wanted) return true;
@@ -212,7 +215,15 @@ rt::Value GRABAPARAM(const rt::Args& args) {
     gui::msgExclamation(kWrongType + row.type);
     return "E";
   }
-  return findParameter(row.upperName, indexed) ? writeFound(row) : writeNew(row);
+  switch (findOrLockForAppend([&] { return findParameter(row.upperName, indexed); })) {
+    case RowSearch::Found:
+      return writeFound(row);
+    case RowSearch::Missing:
+      return writeNew(row);
+    case RowSearch::LockRefused:
+      break;
+  }
+  return "E";
 }
 
 rt::Value MANE_PARAM(const rt::Args&) {

@@ -36,8 +36,10 @@ namespace qzv {
 rt::Value CARGAPARAM(const rt::Args& args);
 
 // TRAEPARAM(cName, [xDefault], [lIndexed]) -> the converted value or xDefault.
-// Looks up the first row of the parameter cName: with lIndexed true (the
-// default) by a seek of UPPER(cName), not trimmed, on the tag "item" without
+// Looks up the first row of the parameter cName, taken as it would be
+// stored: UPPER(cName) cut to the width of ITEM, its trailing blanks not
+// counting. With lIndexed true (the
+// default) by a seek of that name, leading blanks kept, on the tag "item" without
 // soft seek, the row counting only when its trimmed ITEM in capitals equals
 // the trimmed UPPER(cName); with lIndexed false by a scan from the first row
 // comparing trimmed names in capitals. Conversion: "N" the VAL of the
@@ -74,10 +76,14 @@ rt::Value TRAEPARAM(const rt::Args& args);
 //   directly by cType.
 // Then looks the name up as TRAEPARAM does. Found: NRLOCK (three tries,
 // each refusal asking the user) and, when granted, only VALOR receives
-// cValue ("M"); type, flag and description stay. Not found: NAPPEND (its
-// default tries and question) and, when it succeeds, ITEM receives
+// cValue ("M"); type, flag and description stay. Not found: the table is
+// locked through NFLOCK (three tries, each refusal asking the user) and the
+// name looked up again under that lock, so that two programs never both
+// add it; found now, the road above; still missing, NAPPEND (its default
+// tries and question) and, when it succeeds, ITEM receives
 // UPPER(cName) untrimmed, TIPO cType, VALOR cValue, PUBLICO cPublic and
 // DESCRIP cDescrip ("A"). A refused lock or append writes nothing ("E").
+// Reading takes no lock.
 // Texts longer than their field are cut to its width. A written row is
 // committed before the return; closing the table releases the lock. The
 // caller's alias is noted and selected again as in TRAEPARAM.

@@ -2,9 +2,14 @@
 // "@@" start number, and what another user's locks do to a write.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <map>
+#include <memory>
+
 #include "QZVLIBOO/counter.h"
 #include "os/files.h"
 #include "table_fixture.h"
+#include "tables/child_process.h"
 
 namespace {
 
@@ -235,15 +240,50 @@ TEST_F(CounterTest, SharedCounterRaisedByAnotherUserWhileWaitingForTheLockStaysU
   EXPECT_EQ(rows()[0].number, 200);
 }
 
-TEST_F(CounterTest, AppendRefusedByAnotherUserWritesNothing) {
+// Programs on several workstations write and read counters that do not
+// exist yet, all at the same moment: each counter gets exactly one row,
+// run after run, for own counters, shared counters and "@@" alike.
+TEST_F(CounterTest, ProgramsAddingOneCounterAtOnceMakeOneRow) {
+  constexpr int kRuns = 12;
+  constexpr int kPrograms = 8;
+  for (int run = 1; run <= kRuns; ++run) {
+    SCOPED_TRACE("run " + std::to_string(run));
+    makeCounterTable("C");
+    std::vector<std::unique_ptr<ChildProcess>> programs;
+    for (int program = 1; program <= kPrograms; ++program)
+      programs.push_back(std::make_unique<ChildProcess>([program](ChildProcess& self) {
+        const std::vector<std::function<void()>> calls = {
+            [&] { write("XY", rt::Value("1"), program); },
+            [&] { write("FA", rt::Value("1"), program); },
+            [&] { read("@@", rt::Value("1")); },
+        };
+        self.awaitParent();
+        // Each program begins with another counter, so every one is raced.
+        for (size_t call = 0; call < calls.size(); ++call) calls[(call + size_t(program)) % calls.size()]();
+      }));
+    for (auto& program : programs) program->tellChild();
+    for (auto& program : programs) EXPECT_EQ(program->join(), 0);
+
+    std::map<std::string, int> rowsPerCounter;
+    for (const CounterRow& row : rows()) ++rowsPerCounter[row.code + "/" + row.branch];
+    EXPECT_EQ(rowsPerCounter, (std::map<std::string, int>{{"@@/1", 1}, {"UA/1", 1}, {"XY/1", 1}}));
+  }
+}
+
+// The look-up and the append share one table lock: while another user holds
+// the table, the user is asked about the table lock and may give up, and
+// nothing is written.
+TEST_F(CounterTest, NewRowRefusedByAnotherUsersTableLockWritesNothing) {
   openAsOtherUser();
   inOtherUserArea([] { ASSERT_TRUE(tables::FLOCK()); });
   answer = [](const gui::MessageBoxRecord&) { return gui::Answer::No; };
-
-  EXPECT_EQ(write("RE", rt::Value("1"), 50), 50);
+  EXPECT_EQ(write("XY", rt::Value("1"), 5), 5);
   EXPECT_EQ(read("@@", rt::Value("1")), 98765432);
   ASSERT_EQ(boxes.size(), 2u);
-  EXPECT_EQ(boxes[0].text, "ARCHIVO CO OCUPADO EN APPEND;REINTENTA ?");
+  for (const auto& box : boxes) {
+    EXPECT_EQ(box.kind, gui::MessageBoxKind::YesNo);
+    EXPECT_EQ(box.text, "Archivo CO bloqueado por otro usuario, Reintenta (S/N)?");
+  }
   closeAlias("OTHER");
   EXPECT_TRUE(rows().empty());
 }

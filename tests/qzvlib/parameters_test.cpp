@@ -5,12 +5,15 @@
 #include <QWidget>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "QZVLIBOO/tables.h"
 #include "gui/application.h"
 #include "table_fixture.h"
+#include "tables/child_process.h"
 
 namespace {
 
@@ -392,7 +395,9 @@ TEST_F(ParametersTest, ARecordLockedByAnotherUserIsAskedAboutThreeTimesAndLeftAl
   EXPECT_EQ(rowsOnDisk(), (std::vector<Param>{{"TASA", "N", "3"}}));
 }
 
-TEST_F(ParametersTest, AnAppendRefusedByAnotherUsersTableLockAddsNothing) {
+// A new name is looked up again and added under one table lock: while
+// another user holds the table the user is asked about that lock.
+TEST_F(ParametersTest, ANewNameRefusedByAnotherUsersTableLockAddsNothing) {
   makeParams({{"TASA", "N", "3"}});
   hold("param.dbf", "OTHER", true);
   const int caller = tables::SELECT();
@@ -404,9 +409,50 @@ TEST_F(ParametersTest, AnAppendRefusedByAnotherUsersTableLockAddsNothing) {
   EXPECT_EQ(call(qzv::GRABAPARAM, {"NUEVO", "N", "4"}).text(), "E");
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].kind, MessageBoxKind::YesNo);
-  EXPECT_EQ(boxes[0].text, "ARCHIVO PAR OCUPADO EN APPEND;REINTENTA ?");
+  EXPECT_EQ(boxes[0].text, "Archivo PAR bloqueado por otro usuario, Reintenta (S/N)?");
   closeAlias("OTHER");
   EXPECT_EQ(rowsOnDisk(), (std::vector<Param>{{"TASA", "N", "3"}}));
+}
+
+// Programs on two or more workstations write the same new parameter at the
+// same moment: it gets one row, run after run, by seek and by scan.
+TEST_F(ParametersTest, ProgramsAddingOneNameAtOnceMakeOneRow) {
+  constexpr int kRuns = 10;
+  constexpr int kPrograms = 4;
+  for (int run = 1; run <= kRuns; ++run) {
+    const bool indexed = run % 2 == 0;
+    SCOPED_TRACE("run " + std::to_string(run) + (indexed ? " by seek" : " by scan"));
+    makeParams({});
+    std::vector<std::unique_ptr<ChildProcess>> programs;
+    for (int program = 1; program <= kPrograms; ++program)
+      programs.push_back(std::make_unique<ChildProcess>([program, indexed](ChildProcess& self) {
+        self.awaitParent();
+        const std::string letter = call(qzv::GRABAPARAM, {"TASA", "N", std::to_string(program), "N", "", indexed}).text();
+        // "E" is a program that gave up waiting for the others' locks.
+        if (letter != "A" && letter != "M" && letter != "E") throw std::runtime_error("GRABAPARAM gave " + letter);
+      }));
+    for (auto& program : programs) program->tellChild();
+    for (auto& program : programs) EXPECT_EQ(program->join(), 0);
+    const std::vector<Param> rows = rowsOnDisk();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].item, "TASA");
+  }
+}
+
+// A name longer than ITEM, or padded with blanks beyond it, is the row
+// stored for it: cut to the field's width, trailing blanks not counting.
+TEST_F(ParametersTest, ANameLongerThanItsFieldIsTheRowStoredForIt) {
+  for (const char* name : {"PARAMETRO_LARGO", "IVA                 "}) {
+    for (bool indexed : {true, false}) {
+      SCOPED_TRACE(std::string(name) + (indexed ? " by seek" : " by scan"));
+      makeParams({{"OTRO", "N", "1"}});
+      EXPECT_EQ(call(qzv::GRABAPARAM, {name, "N", "7", "N", "", indexed}).text(), "A");
+      EXPECT_EQ(call(qzv::GRABAPARAM, {name, "N", "8", "N", "", indexed}).text(), "M");
+      EXPECT_EQ(rowsOnDisk().size(), 2u);
+      EXPECT_EQ(call(qzv::TRAEPARAM, {name, -1, indexed}).num(), 8);
+    }
+  }
+  EXPECT_TRUE(boxes.empty());
 }
 
 TEST_F(ParametersTest, TheIndexedLookupNeedsTheTagItem) {
