@@ -32,19 +32,23 @@ DbfFile::DbfFile(const std::string& name) : name_(name) {
     if (::fstat(fd_, &st) != 0) ioError(rt::GenCode::Open, "Cannot read table file", name, errno);
     if (!S_ISREG(st.st_mode)) throw tableError(rt::GenCode::Open, "Not a table file", name);
     identity_ = std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino);
+    // The header first, the size after: another user appends the record
+    // before the count, so every record the count read here covers is
+    // already in the file when its size is taken.
     std::string head(kHeaderSize, '\0');
     ssize_t got = ::pread(fd_, head.data(), head.size(), 0);
     if (got < 0) ioError(rt::GenCode::Read, "Cannot read table file", name, errno);
     head.resize(size_t(got));
     if (head.size() == kHeaderSize) {
       size_t headerLength = uint8_t(head[8]) | size_t(uint8_t(head[9])) << 8;
-      if (headerLength > kHeaderSize && uint64_t(headerLength) <= uint64_t(st.st_size)) {
+      if (headerLength > kHeaderSize) {
         head.resize(headerLength);
         got = ::pread(fd_, head.data() + kHeaderSize, headerLength - kHeaderSize, kHeaderSize);
         if (got < 0) ioError(rt::GenCode::Read, "Cannot read table file", name, errno);
         head.resize(kHeaderSize + size_t(got));
       }
     }
+    if (::fstat(fd_, &st) != 0) ioError(rt::GenCode::Open, "Cannot read table file", name, errno);
     layout_ = parseDbfHeader(head, uint64_t(st.st_size), name);
   } catch (...) {
     ::close(fd_);

@@ -3,6 +3,8 @@
 // middle of its appends.
 #include <sys/stat.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <set>
@@ -186,4 +188,49 @@ TEST_F(SharedUseTest, AProcessKilledWhileAppendingLeavesAConsistentTable) {
     EXPECT_GE(count, before + 200);
     before = count;
   }
+}
+
+TEST_F(SharedUseTest, OpeningWhileOthersAppendFindsNoDamageAndLosesNothing) {
+  constexpr int kAppenders = 4;
+  constexpr int kOpeners = 4;
+  constexpr int kAppends = 1500;
+  // Openers open and close the table over and over until the appenders are
+  // done; each open must succeed and never see the count go back.
+  std::vector<std::unique_ptr<ChildProcess>> openers;
+  for (int o = 0; o < kOpeners; ++o) {
+    openers.push_back(std::make_unique<ChildProcess>([](ChildProcess& self) {
+      long seen = 0;
+      for (bool first = true; first || !std::filesystem::exists("appenders-done"); first = false) {
+        if (!DBUSEAREA(true, "shared", "", true)) throw 1;
+        if (LASTREC() < seen) throw 2;
+        seen = LASTREC();
+        DBGOBOTTOM();
+        DBCLOSEAREA();
+        if (first) self.tellParent();
+      }
+    }));
+    openers.back()->awaitChild();
+  }
+  std::vector<std::unique_ptr<ChildProcess>> appenders;
+  for (int w = 1; w <= kAppenders; ++w) {
+    appenders.push_back(std::make_unique<ChildProcess>([w](ChildProcess&) {
+      if (!DBUSEAREA(true, "shared", "", true)) throw 1;
+      for (int seq = 1; seq <= kAppends; ++seq) {
+        appendWithRetry();
+        fieldPut("WORKER", rt::Value(w));
+        fieldPut("SEQ", rt::Value(seq));
+        fieldPut("NAME", rt::Value("A" + std::to_string(seq)));
+      }
+      DBCLOSEAREA();
+    }));
+  }
+  for (auto& appender : appenders) EXPECT_EQ(appender->join(), 0);
+  std::ofstream("appenders-done") << "";
+  for (auto& opener : openers) EXPECT_EQ(opener->join(), 0) << "an opener met an error";
+
+  EXPECT_EQ(checkConsistent(), kAppenders * kAppends);
+  ASSERT_TRUE(DBUSEAREA(true, "shared", "", true));
+  std::map<int, std::set<int>> seen;
+  for (DBGOTOP(); !EOF_(); DBSKIP()) seen[int(fieldGet("WORKER").num())].insert(int(fieldGet("SEQ").num()));
+  for (int w = 1; w <= kAppenders; ++w) EXPECT_EQ(seen[w].size(), size_t(kAppends)) << "appender " << w;
 }
