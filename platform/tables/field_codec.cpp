@@ -1,6 +1,7 @@
 #include "tables/field_codec.h"
 
-#include <cstdlib>
+#include <charconv>
+#include <cmath>
 
 #include "runtime/dates.h"
 #include "runtime/text.h"
@@ -30,6 +31,21 @@ std::string typeName(char type) {
   throw error;
 }
 
+// The number a field's text holds. Statistics and mapping tools write some
+// numbers with an exponent ("1.111049E-01"), which the run time's VAL stops
+// at; text that is no number reads as VAL reads it (blanks as zero).
+double fieldNumber(const std::string& raw) {
+  size_t first = raw.find_first_not_of(' ');
+  size_t last = raw.find_last_not_of(' ');
+  if (first == std::string::npos) return 0;
+  if (raw[first] == '+') ++first;
+  double number = 0;
+  const char* end = raw.data() + last + 1;
+  auto [stop, problem] = std::from_chars(raw.data() + first, end, number);
+  if (problem == std::errc() && stop == end && std::isfinite(number)) return number;
+  return rt::VAL(raw).num();
+}
+
 }  // namespace
 
 rt::Value decodeField(const FieldDesc& field, const std::string& record, MemoFile* memo,
@@ -37,10 +53,7 @@ rt::Value decodeField(const FieldDesc& field, const std::string& record, MemoFil
   std::string raw = record.substr(size_t(field.offset), size_t(field.length));
   switch (field.type) {
     case 'C': return rt::Value(raw);
-    case 'N': {
-      double n = rt::VAL(raw).num();
-      return rt::Value::number(n, field.length, field.decimals);
-    }
+    case 'N': return rt::Value::number(fieldNumber(raw), field.length, field.decimals);
     case 'D': return rt::Value(rt::STOD(raw));
     case 'L': {
       char c = raw[0];
