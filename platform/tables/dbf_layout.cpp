@@ -1,5 +1,6 @@
 #include "tables/dbf_layout.h"
 
+#include <algorithm>
 #include <ctime>
 
 #include "runtime/text.h"
@@ -36,6 +37,7 @@ std::string lengthProblem(const FieldDesc& f, int widestNumber) {
   switch (f.type) {
     case 'C': return f.length >= 1 && f.length <= 254 ? "" : "text field length must be 1 to 254";
     case 'N':
+    case 'F':
       if (f.length < 1 || f.length > widestNumber)
         return "number field length must be 1 to " + std::to_string(widestNumber);
       if (f.decimals < 0 || (f.decimals > 0 && f.decimals > f.length - 2)) return "number field decimals do not fit";
@@ -78,7 +80,7 @@ DbfLayout parseDbfHeader(const std::string& bytes, uint64_t fileSize, const std:
   layout.recordCount = le32(bytes, 4);
   layout.headerLength = le16(bytes, 8);
   layout.recordLength = le16(bytes, 10);
-  if (layout.headerLength < kHeaderSize + kDescriptorSize + 1) damaged("header length too small", fileName);
+  if (layout.headerLength < kHeaderSize + 1) damaged("header length too small", fileName);
   if (layout.headerLength > fileSize) damaged("header longer than the file", fileName);
   if (bytes.size() < layout.headerLength) damaged("header truncated", fileName);
 
@@ -89,12 +91,15 @@ DbfLayout parseDbfHeader(const std::string& bytes, uint64_t fileSize, const std:
     if (layout.fields.size() >= size_t(kMaxFields)) damaged("too many fields", fileName);
     FieldDesc f;
     std::string rawName = bytes.substr(at, 11);
-    f.name = rt::UPPER(rawName.substr(0, rawName.find('\0')));
+    rawName.resize(std::min(rawName.size(), rawName.find('\0')));
+    if (rawName.empty()) damaged("field without a name", fileName);
+    // Other tools write names that are no identifiers ("my field", "1st",
+    // accented letters): such a name keeps its bytes.
+    f.name = isFieldName(rawName) ? rt::UPPER(rawName) : rawName;
     f.type = rt::upperByte(uint8_t(bytes[at + 11]));
     f.length = uint8_t(bytes[at + 16]);
     f.decimals = uint8_t(bytes[at + 17]);
     f.offset = offset;
-    if (!isFieldName(f.name)) damaged("invalid field name", fileName);
     std::string problem = lengthProblem(f, 32);
     if (!problem.empty()) damaged("field " + f.name + ": " + problem, fileName);
     offset += f.length;
@@ -102,7 +107,6 @@ DbfLayout parseDbfHeader(const std::string& bytes, uint64_t fileSize, const std:
     at += kDescriptorSize;
   }
   if (at >= layout.headerLength) damaged("no end of the field descriptors", fileName);
-  if (layout.fields.empty()) damaged("no fields", fileName);
   if (uint32_t(offset) != layout.recordLength) damaged("record length disagrees with the fields", fileName);
   uint64_t needed = uint64_t(layout.headerLength) + uint64_t(layout.recordCount) * layout.recordLength;
   if (needed > fileSize) damaged("record count exceeds the file size", fileName);
@@ -124,7 +128,7 @@ DbfLayout makeLayout(std::vector<FieldDesc> fields, const std::string& fileName)
     if (f.type == 'D') f.length = 8;
     if (f.type == 'L') f.length = 1;
     if (f.type == 'M') f.length = 10;
-    if (f.type != 'N') f.decimals = 0;
+    if (f.type != 'N' && f.type != 'F') f.decimals = 0;
     std::string problem = lengthProblem(f, 20);
     if (!problem.empty()) throw tableError(rt::GenCode::Argument, "Field " + f.name + ": " + problem, fileName);
     f.offset = offset;

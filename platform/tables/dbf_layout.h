@@ -15,8 +15,10 @@
 namespace tables {
 
 struct FieldDesc {
-  std::string name;  // capitals, at most 10 characters
-  char type = 'C';   // C, N, D, L or M
+  // Capitals when it is a valid field name (see isFieldName); otherwise the
+  // bytes of the file, reachable by position only.
+  std::string name;
+  char type = 'C';  // C, N, F (read and written as N), D, L or M
   int length = 0;
   int decimals = 0;
   int offset = 0;    // within the record, after the deletion flag
@@ -44,9 +46,9 @@ constexpr int kMaxFields = 1023;
 // Parses the header and descriptors in `bytes` (at least the first
 // kHeaderSize bytes of the file, up to the whole header) of a file of
 // `fileSize` bytes. Throws a run-time error naming `fileName` when the
-// version is unknown, the header is truncated, a descriptor has an unknown
-// type or an impossible length, the lengths disagree, or the file is shorter
-// than its record count says.
+// version is unknown, the header is truncated, a descriptor has no name, an
+// unknown type or an impossible length, the lengths disagree, or the file is
+// shorter than its record count says. A table may have no fields.
 DbfLayout parseDbfHeader(const std::string& bytes, uint64_t fileSize, const std::string& fileName);
 
 // Checks a new table's fields (names, types, lengths) and lays them out;

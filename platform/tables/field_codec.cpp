@@ -15,7 +15,8 @@ namespace {
 std::string typeName(char type) {
   switch (type) {
     case 'C': return "text";
-    case 'N': return "number";
+    case 'N':
+    case 'F': return "number";
     case 'D': return "date";
     case 'L': return "logical";
     default: return "memo";
@@ -53,7 +54,8 @@ rt::Value decodeField(const FieldDesc& field, const std::string& record, MemoFil
   std::string raw = record.substr(size_t(field.offset), size_t(field.length));
   switch (field.type) {
     case 'C': return rt::Value(raw);
-    case 'N': return rt::Value::number(fieldNumber(raw), field.length, field.decimals);
+    case 'N':
+    case 'F': return rt::Value::number(fieldNumber(raw), field.length, field.decimals);
     case 'D': return rt::Value(rt::STOD(raw));
     case 'L': {
       char c = raw[0];
@@ -83,7 +85,8 @@ void encodeField(const FieldDesc& field, const rt::Value& value, std::string& re
       if (!value.isText()) wrongType(field, value, fileName);
       bytes = rt::PADR(value.text(), field.length);
       break;
-    case 'N': {
+    case 'N':
+    case 'F': {
       if (!value.isNumber()) wrongType(field, value, fileName);
       bytes = rt::STR(value.num(), field.length, field.decimals);
       if (bytes.find('*') != std::string::npos) {

@@ -1,6 +1,7 @@
-// Field values in the bytes of a record: texts at their width, numbers as
-// right-aligned decimal text, dates as YYYYMMDD, logicals as T/F (Y/N and ?
-// read too), memos as the number of their first block in the memo file.
+// Field values in the bytes of a record: texts at their width, numbers (N
+// and F alike) as right-aligned decimal text, read also with an exponent,
+// dates as YYYYMMDD, logicals as T/F (Y/N and ? read too), memos as the
+// number of their first block in the memo file.
 #pragma once
 
 #include <string>

@@ -18,7 +18,8 @@ class RecordImage : public RecordView {
  public:
   RecordImage(const DbfLayout& layout, MemoFile* memo, std::string fileName)
       : layout_(&layout), memo_(memo), fileName_(std::move(fileName)), bytes_(blankRecord(layout)) {
-    for (size_t i = 0; i < layout.fields.size(); ++i) positions_[layout.fields[i].name] = int(i);
+    for (size_t i = 0; i < layout.fields.size(); ++i)
+      if (isFieldName(layout.fields[i].name)) positions_[layout.fields[i].name] = int(i);
   }
 
   int fieldIndex(const std::string& upperName) const override {

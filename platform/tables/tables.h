@@ -178,7 +178,8 @@ bool CONTINUE();
 // ---- Records --------------------------------------------------------------
 
 // Fields are numbered from 1. A number or name that is no field of the table
-// is a run-time error. Texts read at their field's width; numbers with the
+// is a run-time error. A field whose name in the file is not a valid name
+// (other tools write "my field" or "1st") is reached by its number only. Texts read at their field's width; numbers with the
 // field's width and decimals; dates (empty when blank); logicals; memos as
 // their whole text.
 rt::Value FIELDGET(int pos);
@@ -192,7 +193,9 @@ rt::Value fieldGet(const std::string& name);
 void FIELDPUT(int pos, const rt::Value& value);
 void fieldPut(const std::string& name, const rt::Value& value);
 int FCOUNT();
-std::string FIELDNAME(int pos);  // capitals; "" when no such field
+// Capitals, or the file's bytes for a name that is not valid; "" when no
+// such field.
+std::string FIELDNAME(int pos);
 int FIELDPOS(const std::string& name);  // 0 when no such field
 
 // Marks or unmarks the current record deleted (the lock rule of FIELDPUT

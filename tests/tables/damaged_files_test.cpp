@@ -50,7 +50,7 @@ TEST_F(DamagedFilesTest, DamagedTableHeadersAreErrorsNamingTheFile) {
       {"record length disagrees", [](std::string b) { return patched(b, 10, "\x05"); }, "record length disagrees"},
       {"header length too small", [](std::string b) { return patched(b, 8, std::string("\x10\0", 2)); }, "header length too small"},
       {"no terminator", [](std::string b) { return patched(b, 32 + 3 * 32, "A"); }, "field descriptors"},
-      {"bad field name", [](std::string b) { return patched(b, 32, "1"); }, "invalid field name"},
+      {"field without a name", [](std::string b) { return patched(b, 32, std::string(1, '\0')); }, "field without a name"},
   };
   for (const Case& c : cases) {
     std::string bytes = c.damage(good_);

@@ -81,3 +81,73 @@ TEST_F(ForeignFilesTest, NumbersWithAnExponentReadWholeAndCopyRight) {
     EXPECT_DOUBLE_EQ(fieldGet("VALUE").num(), cases[i].value) << "copied " << cases[i].text;
   }
 }
+
+TEST_F(ForeignFilesTest, FloatingFieldsReadAndWriteAsNumbers) {
+  writeAll("rates.dbf", dbfBytes({{"RATE", 'F', 12, 4}, {"NAME", 'C', 5, 0}}, {"      3.2500ab   ", "  1.2345E+02cd   "}));
+  ASSERT_TRUE(DBUSEAREA(true, "rates", "", false));
+  rt::Value rate = fieldGet("RATE");
+  EXPECT_DOUBLE_EQ(rate.num(), 3.25);
+  EXPECT_EQ(rate.width(), 12);
+  EXPECT_EQ(rate.decimals(), 4);
+  DBSKIP();
+  EXPECT_DOUBLE_EQ(FIELDGET(1).num(), 123.45);
+  FIELDPUT(1, rt::Value(-1.5));
+  expectError([] { fieldPut("RATE", rt::Value("1")); }, "field RATE takes a number", rt::GenCode::Argument);
+  DBCLOSEAREA();
+  ASSERT_TRUE(DBUSEAREA(true, "rates", "", true));
+  rt::Value rows = DBSTRUCT();
+  EXPECT_EQ(rows.arr()[0].arr()[1].text(), "F");
+  EXPECT_EQ(rows.arr()[0].arr()[3].num(), 4);
+
+  // A copy keeps the type and the values.
+  DBCREATE("copy", rows);
+  ASSERT_TRUE(DBUSEAREA(true, "copy", "", false));
+  DBAPP("rates");
+  DBCLOSEALL();
+  ASSERT_TRUE(DBUSEAREA(true, "copy", "", false));
+  EXPECT_EQ(DBSTRUCT().arr()[0].arr()[1].text(), "F");
+  EXPECT_DOUBLE_EQ(fieldGet("RATE").num(), 3.25);
+  DBSKIP();
+  EXPECT_DOUBLE_EQ(fieldGet("RATE").num(), -1.5);
+}
+
+TEST_F(ForeignFilesTest, ATableWithoutFieldsOpens) {
+  writeAll("bare.dbf", dbfBytes({}, {"", "", ""}));
+  ASSERT_TRUE(DBUSEAREA(true, "bare", "", false));
+  EXPECT_EQ(FCOUNT(), 0);
+  EXPECT_EQ(LASTREC(), 3);
+  EXPECT_TRUE(DBSTRUCT().arr().empty());
+  long visited = 0;
+  for (DBGOTOP(); !EOF_(); DBSKIP()) ++visited;
+  EXPECT_EQ(visited, 3);
+  ASSERT_TRUE(DBAPPEND());
+  DBDELETE();
+  DBCLOSEAREA();
+  ASSERT_TRUE(DBUSEAREA(true, "bare", "", true));
+  EXPECT_EQ(LASTREC(), 4);
+  DBGOTO(4);
+  EXPECT_TRUE(DELETED());
+}
+
+TEST_F(ForeignFilesTest, FieldNamesThatAreNotIdentifiersKeepTheirBytes) {
+  writeAll("names.dbf", dbfBytes({{"a\xF1o", 'C', 3, 0}, {"my field", 'C', 4, 0}, {"1st", 'N', 3, 0}, {"name", 'C', 4, 0}},
+                                 {"unodos   3four"}));
+  ASSERT_TRUE(DBUSEAREA(true, "names", "", false));
+  ASSERT_EQ(FCOUNT(), 4);
+  const std::vector<std::string> names = {"a\xF1o", "my field", "1st", "NAME"};
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(FIELDNAME(i + 1), names[size_t(i)]);
+    EXPECT_EQ(DBSTRUCT().arr()[size_t(i)].arr()[0].text(), names[size_t(i)]);
+  }
+  EXPECT_EQ(FIELDGET(1).text(), "uno");
+  EXPECT_EQ(FIELDGET(2).text(), "dos ");
+  EXPECT_EQ(FIELDGET(3).num(), 3);
+  EXPECT_EQ(fieldGet("name").text(), "four") << "a valid name is found in any case";
+  for (const char* invalid : {"my field", "1st", "1ST"}) EXPECT_EQ(FIELDPOS(invalid), 0) << invalid;
+  expectError([] { fieldGet("1st"); }, "No field 1ST", rt::GenCode::Argument);
+  FIELDPUT(3, rt::Value(7));
+  DBCLOSEAREA();
+  ASSERT_TRUE(DBUSEAREA(true, "names", "", false));
+  EXPECT_EQ(FIELDGET(3).num(), 7);
+  EXPECT_EQ(FIELDGET(4).text(), "four");
+}

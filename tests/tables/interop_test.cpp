@@ -140,3 +140,17 @@ TEST_F(InteropTest, WeReadWhatGdalWrites) {
   DBGOBOTTOM();
   EXPECT_DOUBLE_EQ(fieldGet("amount").num(), -3.25);
 }
+
+TEST_F(InteropTest, WeReadGdalFieldNamesThatAreNotIdentifiers) {
+  if (!haveCommand("ogr2ogr")) GTEST_SKIP() << "GDAL is not installed";
+  writeFile("input.csv", "a\xC3\xB1o,my field,1st,name\nuno,dos,tres,cuatro\n");
+  run("ogr2ogr -f 'ESRI Shapefile' -lco ENCODING=CP1252 names.dbf input.csv");
+  ASSERT_TRUE(DBUSEAREA(true, "names", "", true));
+  ASSERT_EQ(FCOUNT(), 4);
+  EXPECT_EQ(FIELDNAME(1), "a\xF1o");
+  EXPECT_EQ(FIELDNAME(2), "my field");
+  EXPECT_EQ(FIELDNAME(3), "1st");
+  EXPECT_EQ(rt::RTRIM(FIELDGET(2).text()), "dos");
+  EXPECT_EQ(rt::RTRIM(FIELDGET(3).text()), "tres");
+  EXPECT_EQ(rt::RTRIM(fieldGet("NAME").text()), "cuatro");
+}
