@@ -1,6 +1,7 @@
 #include "movira/request.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "QZVLIBOO/cuit.h"
@@ -10,6 +11,7 @@
 #include "movira/main_window.h"
 #include "movira/request_commands.h"
 #include "os/files.h"
+#include "os/new_file.h"
 #include "os/process.h"
 #include "runtime/error.h"
 #include "runtime/memvars.h"
@@ -89,29 +91,86 @@ bool refusedForCharacters(const MainWindow& window, const std::string& name,
   return true;
 }
 
+// The box for a name that is taken; the user is sent back to the name.
+void reportTaken(const MainWindow& window, const std::string& file) {
+  gui::msgStop("YA EXISTE EL ARCHIVO " + file + "...", "MOVIRA");
+  window.focus(kNameField);
+}
+
 bool refusedForExistingFile(const MainWindow& window, const std::vector<std::string>& files) {
   for (const std::string& file : files) {
     if (os::fileExists(file)) {
-      gui::msgStop("YA EXISTE EL ARCHIVO " + file + "...", "MOVIRA");
-      window.focus(kNameField);
+      reportTaken(window, file);
       return true;
     }
   }
   return false;
 }
 
-// Both runs take place, as the request run needs nothing the key run could
-// tell it; the outcome counts only when both succeeded and left their file.
-bool runTool(const std::vector<std::string>& keyArgs, const std::vector<std::string>& requestArgs,
-             const std::vector<std::string>& files) {
-  const int keyCode = os::waitRun("openssl.exe", keyArgs);
-  const int requestCode = os::waitRun("openssl.exe", requestArgs);
-  bool made = keyCode == 0 && requestCode == 0;
-  for (const std::string& file : files) made = made && os::fileExists(file);
-  if (!made) {
-    for (const std::string& file : files) os::fileErase(file);
+// One of the request's files, written under a fresh name of its own beside
+// its final one: the tool never writes to a name that another request (a
+// second window in the same folder) may hold. Whatever was not placed under
+// the final name is removed with the object.
+class OwnFile {
+ public:
+  explicit OwnFile(std::string finalName) : final_(std::move(finalName)) {
+    created_ = os::createNumberedFile(final_, name_).result == os::NewFileResult::Created;
   }
-  return made;
+  ~OwnFile() {
+    if (created_) os::fileErase(name_);
+  }
+  OwnFile(const OwnFile&) = delete;
+  OwnFile& operator=(const OwnFile&) = delete;
+
+  bool created() const { return created_; }
+  const std::string& name() const { return name_; }
+  const std::string& finalName() const { return final_; }
+  bool written() const {
+    std::string bytes;
+    return os::readFile(name_, bytes) && !bytes.empty();
+  }
+  // The file takes its final name unless something has it by now.
+  os::NewFileResult place() {
+    const os::NewFileResult result = os::placeNewFile(name_, final_).result;
+    if (result == os::NewFileResult::Created) created_ = false;
+    return result;
+  }
+
+ private:
+  std::string final_;
+  std::string name_;
+  bool created_ = false;
+};
+
+enum class Outcome {
+  Made,    // both files under their final names
+  Failed,  // a run failed: nothing of this request is left
+  Taken,   // a final name was taken meanwhile: nothing of this request is left
+};
+
+// Both runs take place, as the request run needs nothing the key run could
+// tell it; the outcome counts only when both succeeded and wrote their
+// file. Only then do the files take their final names, each only if it is
+// still free; `taken` names the one that was not.
+Outcome makeFiles(const std::string& keyFile, const std::string& requestFile,
+                  const std::string& keySize, const std::string& subjectText, std::string& taken) {
+  OwnFile key(keyFile), request(requestFile);
+  if (!key.created() || !request.created()) return Outcome::Failed;
+  const int keyCode = os::waitRun("openssl.exe", keyCommand(key.name(), keySize));
+  const int requestCode =
+      os::waitRun("openssl.exe", requestCommand(key.name(), subjectText, request.name()));
+  if (keyCode != 0 || requestCode != 0 || !key.written() || !request.written())
+    return Outcome::Failed;
+  for (OwnFile* file : {&key, &request}) {
+    const os::NewFileResult placed = file->place();
+    if (placed == os::NewFileResult::Created) continue;
+    // The key placed before is this request's own and useless without it.
+    if (file == &request) os::fileErase(keyFile);
+    if (placed == os::NewFileResult::Failed) return Outcome::Failed;
+    taken = file->finalName();
+    return Outcome::Taken;
+  }
+  return Outcome::Made;
 }
 
 }  // namespace
@@ -141,15 +200,21 @@ rt::Value GENERARCSR(const rt::Args&) {
   if (refusedForExistingFile(window, {keyFile, requestFile})) return {};
 
   window.enableButtons(false);
-  const std::vector<std::string> keyArgs = keyCommand(keyFile, keySize);
-  const std::vector<std::string> requestArgs =
-      requestCommand(keyFile, subject(name, contact, cuit), requestFile);
+  const std::string subjectText = subject(name, contact, cuit);
   if (gui::msgYesNo(confirmationText(cuit, name))) {
-    if (runTool(keyArgs, requestArgs, {keyFile, requestFile})) {
-      gui::msgExclamation(instructionsText(testCertificateMailbox()));
-      window.setText(kMessageLine, "SE GENERO " + requestFile);
-    } else {
-      gui::msgStop("Error en la generaci\xF3n del archivo CSR", "MOVIRA");
+    std::string taken;
+    switch (makeFiles(keyFile, requestFile, keySize, subjectText, taken)) {
+      case Outcome::Made:
+        gui::msgExclamation(instructionsText(testCertificateMailbox()));
+        window.setText(kMessageLine, "SE GENERO " + requestFile);
+        break;
+      case Outcome::Failed:
+        gui::msgStop("Error en la generaci\xF3n del archivo CSR", "MOVIRA");
+        break;
+      case Outcome::Taken:
+        window.enableButtons(true);
+        reportTaken(window, taken);
+        return {};
     }
   }
   window.setText(kCuitField, "");

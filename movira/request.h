@@ -25,13 +25,20 @@ namespace movira {
 //    focus on "cNombre", so that no private key is ever overwritten;
 // each refusal keeps the fields' contents and leaves both buttons enabled.
 // Otherwise both buttons are disabled and the user confirms; on Yes the
-// tool runs twice (key, then request). The request counts as made when both
-// runs ended with exit code 0 and both files exist: then the instructions
-// box and "SE GENERO <request file>" on the message line; else the stop box
-// "Error en la generación del archivo CSR" titled "MOVIRA" and the files of
-// this request are removed. On No nothing runs and nothing is shown. After
-// a confirmation the three text fields are emptied, both buttons enabled and
-// the focus put on "cCuit". OWIN missing or not a window is a run-time error.
+// tool runs twice (key, then request), writing to fresh files of this
+// request beside the final names ("<name>.<n>.tmp"), so that nothing it
+// writes can replace a file another request made meanwhile. The request
+// counts as made when both runs ended with exit code 0 and wrote their
+// file; then each file takes its final name, only if nothing has that name
+// at that moment. Made: the instructions box and "SE GENERO <request file>"
+// on the message line. A run failed: the stop box "Error en la generación
+// del archivo CSR" titled "MOVIRA". A name taken meanwhile: the box "YA
+// EXISTE EL ARCHIVO <name>..." as above, the fields kept and both buttons
+// enabled. Either way only this request's own files are removed, never a
+// file of that name that was there before. On No nothing runs and nothing
+// is shown. After a confirmation that did not end in a taken name the
+// three text fields are emptied, both buttons enabled and the focus put on
+// "cCuit". OWIN missing or not a window is a run-time error.
 rt::Value GENERARCSR(const rt::Args& args);
 
 // SALIR: releases the window in OWIN; for the main window this releases

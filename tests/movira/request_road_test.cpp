@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include "main_window_fixture.h"
 #include "movira/addresses.h"
@@ -105,24 +106,28 @@ TEST_F(RequestRoadTest, SubjectCarriesTheTypedSpanishLettersAndTheContactOfItsOw
   EXPECT_EQ(value("label_3").text(), "SE GENERO pedido_\xF1" "and\xFA_\xE1guila_cami\xF3n.csr");
 }
 
-TEST_F(RequestRoadTest, ToolReceivesTheArgumentsOfTheRequestOneByOne) {
+TEST_F(RequestRoadTest, ToolReceivesTheArgumentsOfTheRequestOneByOneAndWritesFilesOfItsOwn) {
+  // Each run writes its arguments into the file it makes.
   fakeTool("printf '%s|' \"$@\" >> args.txt; echo >> args.txt\n"
-           "[ \"$1\" = genrsa ] && touch \"$3\"; [ \"$1\" = req ] && touch \"$8\"; exit 0\n");
+           "[ \"$1\" = genrsa ] && echo \"$@\" > \"$3\"; [ \"$1\" = req ] && echo \"$@\" > \"$8\"; exit 0\n");
   struct Case {
     std::string name;
     int bits;
-    std::string keyRun, requestRun;
+    std::string keyFile, keySize, subject, requestFile;
   };
   const std::vector<Case> cases = {
-      {"ACME S.A.", 2048, "genrsa|-out|privada_acme_s_a_|2048|",
-       "req|-new|-key|privada_acme_s_a_|-subj|/C=AR/O=ACME_S_A_/CN=JUAN_PEREZ/serialNumber=CUIT "
-       "20123456786|-out|pedido_acme_s_a_.csr|"},
-      {"SIN BITS", 0, "genrsa|-out|privada_sin_bits|0000|",
-       "req|-new|-key|privada_sin_bits|-subj|/C=AR/O=SIN_BITS/CN=JUAN_PEREZ/serialNumber=CUIT "
-       "20123456786|-out|pedido_sin_bits.csr|"},
-      {"A/B", 512, "genrsa|-out|privada_a_b|0512|",
-       "req|-new|-key|privada_a_b|-subj|/C=AR/O=A\\/B/CN=JUAN_PEREZ/serialNumber=CUIT "
-       "20123456786|-out|pedido_a_b.csr|"},
+      {"ACME S.A.", 2048, "privada_acme_s_a_", "2048",
+       "/C=AR/O=ACME_S_A_/CN=JUAN_PEREZ/serialNumber=CUIT 20123456786", "pedido_acme_s_a_.csr"},
+      {"SIN BITS", 0, "privada_sin_bits", "0000",
+       "/C=AR/O=SIN_BITS/CN=JUAN_PEREZ/serialNumber=CUIT 20123456786", "pedido_sin_bits.csr"},
+      {"A/B", 512, "privada_a_b", "0512",
+       "/C=AR/O=A\\/B/CN=JUAN_PEREZ/serialNumber=CUIT 20123456786", "pedido_a_b.csr"},
+  };
+  const auto split = [](const std::string& line) {
+    std::vector<std::string> parts;
+    std::stringstream in(line);
+    for (std::string part; std::getline(in, part, '|');) parts.push_back(part);
+    return parts;
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -134,12 +139,31 @@ TEST_F(RequestRoadTest, ToolReceivesTheArgumentsOfTheRequestOneByOne) {
     }
     pressGenerate();
     std::ifstream in("args.txt");
-    std::string keyRun, requestRun;
-    std::getline(in, keyRun);
-    std::getline(in, requestRun);
-    EXPECT_EQ(keyRun, c.keyRun);
-    EXPECT_EQ(requestRun, c.requestRun);
-    fs::remove("args.txt");
+    std::string keyLine, requestLine;
+    std::getline(in, keyLine);
+    std::getline(in, requestLine);
+    const std::vector<std::string> keyRun = split(keyLine), requestRun = split(requestLine);
+    ASSERT_EQ(keyRun.size(), 4u);
+    ASSERT_EQ(requestRun.size(), 8u);
+    // The runs write to names of this request in the working folder, never
+    // to the final names, and the request is signed with the key just made.
+    const std::string ownKey = keyRun[2], ownRequest = requestRun[7];
+    EXPECT_EQ(keyRun, (std::vector<std::string>{"genrsa", "-out", ownKey, c.keySize}));
+    EXPECT_EQ(requestRun, (std::vector<std::string>{"req", "-new", "-key", ownKey, "-subj",
+                                                    c.subject, "-out", ownRequest}));
+    for (const std::string& own : {ownKey, ownRequest}) {
+      EXPECT_EQ(own.find('/'), std::string::npos) << own;
+      EXPECT_NE(own, c.keyFile);
+      EXPECT_NE(own, c.requestFile);
+    }
+    // The files took their final names: what the runs wrote, and nothing else left.
+    EXPECT_EQ(madeFiles(), (std::set<std::string>{"args.txt", c.keyFile, c.requestFile}));
+    std::ifstream key(c.keyFile), request(c.requestFile);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(key), {}),
+              "genrsa -out " + ownKey + " " + c.keySize + "\n");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(request), {}).substr(0, 8), "req -new");
+    EXPECT_EQ(value("label_3").text(), "SE GENERO " + c.requestFile);
+    for (const std::string& file : {c.keyFile, c.requestFile, std::string("args.txt")}) fs::remove(file);
   }
 }
 
@@ -210,6 +234,53 @@ TEST_F(RequestRoadTest, AnExistingKeyOrRequestFileIsNeverOverwritten) {
     std::ifstream in(existing);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "earlier");
     fs::remove(existing);
+  }
+}
+
+TEST_F(RequestRoadTest, ANameTakenDuringTheRunsKeepsTheOtherFileAndLeavesNothingOfOurs) {
+  // While the tool runs, "another request" makes files under the final
+  // names; the run itself may succeed or fail.
+  struct Case {
+    const char* label;
+    std::string theirs;      // the final names the other request makes
+    bool runFails;
+    gui::MessageBoxKind kind;
+    std::string text;
+  };
+  using K = gui::MessageBoxKind;
+  const std::vector<Case> cases = {
+      {"the key name", "privada_acme", false, K::Stop, "YA EXISTE EL ARCHIVO privada_acme..."},
+      {"the request name", "pedido_acme.csr", false, K::Stop, "YA EXISTE EL ARCHIVO pedido_acme.csr..."},
+      {"both names, then our run fails", "privada_acme pedido_acme.csr", true, K::Stop,
+       "Error en la generaci\xF3n del archivo CSR"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    boxes.clear();
+    fakeTool("[ \"$1\" = genrsa ] && echo ours > \"$3\"; [ \"$1\" = req ] && echo ours > \"$8\"\n"
+             "for f in " + c.theirs + "; do [ -e $f ] || echo theirs > $f; done\n"
+             "exit " + (c.runFails ? "1" : "0") + "\n");
+    fill("20-12345678-6", "ACME", "JUAN");
+    pressGenerate();
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[1].kind, c.kind);
+    EXPECT_EQ(boxes[1].title, "MOVIRA");
+    EXPECT_EQ(boxes[1].text, c.text);
+    std::set<std::string> theirs;
+    std::stringstream names(c.theirs);
+    for (std::string name; names >> name;) {
+      theirs.insert(name);
+      std::ifstream in(name);
+      EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "theirs\n") << name;
+    }
+    EXPECT_EQ(madeFiles(), theirs);
+    EXPECT_TRUE(enabled("button_4"));
+    EXPECT_TRUE(enabled("button_3"));
+    if (!c.runFails) {  // the name is refused as if it had been taken before
+      EXPECT_EQ(fields(), (std::vector<std::string>{"20-12345678-6", "ACME", "JUAN"}));
+      EXPECT_EQ(focusName(), "cNombre");
+    }
+    for (const std::string& name : theirs) fs::remove(name);
   }
 }
 

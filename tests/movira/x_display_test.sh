@@ -2,13 +2,15 @@
 # The built program on a real X display (run inside xvfb-run), driven with
 # the keyboard alone through xdotool, in a fresh working folder.
 #   x_display_test.sh CASE PROGRAM
-# CASE: missing-openssl | first-start | keyboard-request
+# CASE: missing-openssl | first-start | keyboard-request |
+#       two-instances-waiting | two-instances-running | two-instances-failing
 set -euo pipefail
 case_name="$1"
 program="$2"
 
 work="$(mktemp -d)"
-trap 'kill "$pid" 2>/dev/null || true; rm -rf "$work"' EXIT
+declare -A pids=()
+trap 'kill "$pid" "${pids[@]}" 2>/dev/null || true; rm -rf "$work"' EXIT
 cd "$work"
 pid=""
 
@@ -91,6 +93,63 @@ type_text() { xdotool type --delay 30 "$1"; }
 # From "cCuit", Tab four times reaches "Salir"; Enter presses it.
 press_salir() { key Tab Tab Tab Tab Return; }
 
+# Several instances at once, each known by a name: its process in pids.
+launch() {
+  "$program" 2>>"$work/$1.log" & pids[$1]=$!
+  main_of "$1" >/dev/null
+}
+# The main window of an instance, once it is shown.
+main_of() {
+  for _ in $(seq 300); do
+    xdotool search --all --onlyvisible --pid "${pids[$1]}" --name "$main_window" 2>/dev/null && return 0
+    sleep 0.1
+  done
+  fail "no main window of $1"
+}
+focus_on() { xdotool windowfocus --sync "$1"; }
+focus_main() { focus_on "$(main_of "$1")"; }
+# Waits for a message box of an instance and gives its window id.
+wait_box_of() {
+  local main id
+  main="$(main_of "$1")"
+  for _ in $(seq 600); do
+    for id in $(xdotool search --all --onlyvisible --pid "${pids[$1]}" --name '' 2>/dev/null || true); do
+      [ "$id" != "$main" ] && { echo "$id"; return 0; }
+    done
+    sleep 0.1
+  done
+  fail "no message box of $1"
+}
+# Answers an instance's box with Enter and waits until it is gone.
+answer_box_of() {
+  local id
+  id="$(wait_box_of "$1")"
+  focus_on "$id"; key Return
+  for _ in $(seq 300); do
+    xdotool search --all --onlyvisible --pid "${pids[$1]}" --name '' 2>/dev/null | grep -qx "$id" || return 0
+    sleep 0.1
+  done
+  fail "box $id of $1 still shown"
+}
+# Types a request into an instance, from "cCuit" on, and presses "Generar CSR".
+request() {
+  focus_main "$1"
+  type_text "$2"; key Return
+  type_text "$3"; key Return
+  type_text "$4"; key Return
+  key Return
+}
+# A click on "Salir" (col 395, row 229, 100 x 28), wherever the focus is;
+# the instances' windows lie on one another, so the window is raised first.
+click_salir() {
+  local main
+  main="$(main_of "$1")"
+  xdotool windowraise "$main" mousemove --sync --window "$main" 445 243 click 1
+}
+keyMatches() {
+  [ "$(openssl rsa -in "$1" -noout -modulus 2>/dev/null)" = "$(openssl req -in "$2" -noout -modulus)" ]
+}
+
 case "$case_name" in
   missing-openssl)
     echo stale > fm.log
@@ -147,6 +206,59 @@ case "$case_name" in
     # The fields are empty again and the focus back in "cCuit".
     press_salir
     expect_exit 0
+    ;;
+
+  two-instances-*)
+    # Two instances of the tool in one folder make a request for the same
+    # name. Instance a has answered nothing yet (waiting), or its runs are
+    # under way (running), or its run will fail (failing, key size 0)
+    # when instance b makes its request, start to end. b's key and request
+    # are never replaced or removed, a reports no success, and neither
+    # leaves a file of its own behind.
+    # The first run of the tool waits while "hold" exists.
+    cat > openssl.exe <<SCRIPT
+#!/bin/sh
+if mkdir first-run 2>/dev/null; then while [ -e hold ]; do sleep 0.05; done; fi
+exec $(command -v openssl) "\$@"
+SCRIPT
+    chmod +x openssl.exe
+    printf '[VALORES]\x1a\r\ncamino= \r\n' > movira.ini
+    launch a
+    launch b
+    if [ "$case_name" = two-instances-running ]; then touch hold; else mkdir first-run; fi
+    if [ "$case_name" = two-instances-failing ]; then
+      focus_main a; key shift+Tab BackSpace Tab   # "nBytes" emptied: key size 0
+    fi
+    request a "20-12345678-6" "acme s.a." "ana"
+    confirmation="$(wait_box_of a)"
+    if [ "$case_name" = two-instances-running ]; then
+      focus_on "$confirmation"; key Return
+      until [ -d first-run ]; do sleep 0.05; done
+    fi
+    request b "20-12345678-6" "acme s.a." "beto"
+    answer_box_of b                   # Yes
+    answer_box_of b                   # the instructions
+    cp privada_acme_s_a_ key.b; cp pedido_acme_s_a_.csr request.b
+    if [ "$case_name" = two-instances-running ]; then
+      rm hold
+    else
+      focus_on "$confirmation"; key Return
+    fi
+    outcome="$(wait_box_of a)"
+    [ "$(xdotool getwindowname "$outcome")" = MOVIRA ] || fail "a reported success"
+    answer_box_of a
+    cmp -s privada_acme_s_a_ key.b || fail "b's key replaced or removed"
+    cmp -s pedido_acme_s_a_.csr request.b || fail "b's request replaced or removed"
+    [ "$(openssl req -in pedido_acme_s_a_.csr -noout -subject -nameopt utf8)" = \
+      "subject=C=AR, O=ACME_S_A_, CN=BETO, serialNumber=CUIT 20123456786" ] || fail "b's request"
+    keyMatches privada_acme_s_a_ pedido_acme_s_a_.csr || fail "b's key and request do not match"
+    leftovers="$(ls | grep -vxE 'openssl.exe|movira.ini|first-run|privada_acme_s_a_|pedido_acme_s_a_.csr|key.b|request.b|[ab].log' || true)"
+    [ -z "$leftovers" ] || fail "files left: $leftovers"
+    for instance in a b; do
+      click_salir "$instance"
+      pid="${pids[$instance]}"; unset "pids[$instance]"
+      expect_exit 0
+    done
     ;;
 
   *) fail "unknown case $case_name" ;;

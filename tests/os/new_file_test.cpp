@@ -62,4 +62,49 @@ TEST_F(NewFileTest, OtherFailuresCarryTheOperatingSystemsCode) {
   EXPECT_EQ(notAFolder.osCode, ENOTDIR);
 }
 
+TEST_F(NewFileTest, NumberedFilesTakeTheFirstFreeNumber) {
+  std::ofstream("key.1.tmp") << "earlier";
+  std::string first, second;
+  EXPECT_EQ(os::createNumberedFile("key", first).result, os::NewFileResult::Created);
+  EXPECT_EQ(os::createNumberedFile("key", second).result, os::NewFileResult::Created);
+  EXPECT_EQ(first, "key.2.tmp");
+  EXPECT_EQ(second, "key.3.tmp");
+  EXPECT_EQ(contents("key.1.tmp"), "earlier");
+  EXPECT_EQ(std::filesystem::file_size("key.2.tmp"), 0u);
+
+  std::string none = "before";
+  const os::NewFile failed = os::createNumberedFile("no-such-folder/key", none);
+  EXPECT_EQ(failed.result, os::NewFileResult::Failed);
+  EXPECT_EQ(failed.osCode, ENOENT);
+  EXPECT_EQ(none, "");
+}
+
+TEST_F(NewFileTest, PlacingGivesTheNameOnlyWhenNothingHasIt) {
+  std::ofstream("made.tmp") << "new";
+  EXPECT_EQ(os::placeNewFile("made.tmp", "final").result, os::NewFileResult::Created);
+  EXPECT_EQ(contents("final"), "new");
+  EXPECT_FALSE(std::filesystem::exists("made.tmp"));
+
+  std::ofstream("kept") << "theirs";
+  std::filesystem::create_directory("folder");
+  std::filesystem::create_symlink("kept", "link");
+  std::filesystem::create_symlink("nowhere", "dangling");
+  std::ofstream("again.tmp") << "ours";
+  for (const char* taken : {"kept", "KEPT", "folder", "link", "dangling", "final"}) {
+    SCOPED_TRACE(taken);
+    const os::NewFile refused = os::placeNewFile("again.tmp", taken);
+    EXPECT_EQ(refused.result, os::NewFileResult::Exists);
+    EXPECT_EQ(refused.osCode, EEXIST);
+    EXPECT_EQ(contents("again.tmp"), "ours");
+  }
+  EXPECT_EQ(contents("kept"), "theirs");
+  EXPECT_EQ(contents("final"), "new");
+  EXPECT_TRUE(std::filesystem::is_empty("folder"));
+  EXPECT_FALSE(std::filesystem::exists("nowhere"));
+
+  const os::NewFile missing = os::placeNewFile("no-such.tmp", "other");
+  EXPECT_EQ(missing.result, os::NewFileResult::Failed);
+  EXPECT_EQ(missing.osCode, ENOENT);
+}
+
 }  // namespace
