@@ -21,7 +21,9 @@ std::string safeFileName(const std::string& name) {
 
 }  // namespace
 
-std::string sanitise(const std::string& text) { return replaceEach(text, "\"'. ", '_'); }
+std::string sanitise(const std::string& text) {
+  return replaceEach(text, "\"'. \x91\x92\x93\x94", '_');
+}
 
 std::string cuitWithoutDashes(const std::string& cuit) {
   std::string digits = cuit;

@@ -18,7 +18,9 @@
 namespace movira {
 
 // Every double quote, apostrophe, full stop and blank becomes "_", so that
-// the name can serve in a file name and reads the same in the subject.
+// the name can serve in a file name and reads the same in the subject; the
+// typographic quotes and apostrophes of Windows-1252 (91-94), which a name
+// pasted from a word processor carries, count as quotes and apostrophes.
 std::string sanitise(const std::string& text);
 
 // The CUIT with every dash removed and then trimmed; blanks inside stay.

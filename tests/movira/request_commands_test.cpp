@@ -21,6 +21,7 @@ TEST(Sanitise, QuotesFullStopsAndBlanksBecomeUnderscores) {
   const std::vector<TextCase> cases = {
       {"ACME S.A.", "ACME_S_A_"},
       {"O'HARA \"HNOS\"", "O_HARA__HNOS_"},
+      {"O\x92HARA \x93HNOS\x94 \x91Y\x92", "O_HARA__HNOS___Y_"},  // typographic quotes
       {"A/B+C=D\\E", "A/B+C=D\\E"},  // left to the subject's escaping
       {"\xD1" "AND\xDA", "\xD1" "AND\xDA"},
   };

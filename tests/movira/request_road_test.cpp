@@ -122,6 +122,8 @@ TEST_F(RequestRoadTest, ToolReceivesTheArgumentsOfTheRequestOneByOneAndWritesFil
        "/C=AR/O=SIN_BITS/CN=JUAN_PEREZ/serialNumber=CUIT 20123456786", "pedido_sin_bits.csr"},
       {"A/B", 512, "privada_a_b", "0512",
        "/C=AR/O=A\\/B/CN=JUAN_PEREZ/serialNumber=CUIT 20123456786", "pedido_a_b.csr"},
+      {"\x93O\x92HARA\x94", 1024, "privada__o_hara_", "1024",  // pasted typographic quotes
+       "/C=AR/O=_O_HARA_/CN=JUAN_PEREZ/serialNumber=CUIT 20123456786", "pedido__o_hara_.csr"},
   };
   const auto split = [](const std::string& line) {
     std::vector<std::string> parts;
