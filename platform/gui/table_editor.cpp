@@ -10,10 +10,10 @@
 
 #include "gui/message_box.h"
 #include "gui/qt_text.h"
+#include "gui/record_form.h"
 #include "gui/table_browse.h"
 #include "gui/window_state.h"
 #include "gui/windows.h"
-#include "runtime/dates.h"
 #include "runtime/error.h"
 #include "runtime/settings.h"
 #include "runtime/text.h"
@@ -28,7 +28,6 @@ namespace gui {
 namespace {
 
 constexpr const char* kEditor = "ABM2";
-constexpr const char* kRecord = "ABM2_RECORD";
 constexpr const char* kAsk = "ABM2_ASK";
 constexpr const char* kBrowse = "Browse";
 
@@ -70,143 +69,6 @@ const EditorTexts& texts() { return rt::settings().language == "ES" ? kSpanish :
 ListingPrinter& listingPrinter() {
   static ListingPrinter installed;
   return installed;
-}
-
-struct Field {
-  std::string name;
-  char type;
-  int length;
-  int decimals;
-};
-
-std::vector<Field> tableFields() {
-  std::vector<Field> fields;
-  const rt::Value structure = tables::DBSTRUCT();
-  for (const rt::Value& row : structure.arr("ABM2")) {
-    const rt::Array& column = row.arr("ABM2");
-    fields.push_back(Field{column[0].text(), column[1].text().at(0), int(column[2].num()), int(column[3].num())});
-  }
-  return fields;
-}
-
-// How a field reads in a text box of the record form.
-std::string formText(const Field& field, const rt::Value& value) {
-  switch (field.type) {
-    case 'C': return rt::RTRIM(value.text());
-    case 'N': return rt::ALLTRIM(rt::STR(value));
-    case 'D': return value.date().empty() ? "" : rt::DTOC(value.date());
-    case 'L': return value.logical() ? "T" : "F";
-    default: return value.isText() ? value.text() : rt::TRANSFORM(value, "");
-  }
-}
-
-bool isNumberText(const std::string& text) {
-  bool digit = false;
-  bool point = false;
-  for (size_t i = 0; i < text.size(); ++i) {
-    char c = text[i];
-    if (c >= '0' && c <= '9') digit = true;
-    else if (c == '.' && !point) point = true;
-    else if (!((c == '-' || c == '+') && i == 0)) return false;
-  }
-  return digit;
-}
-
-// The value a text box's text stands for in `field`, or nothing when it
-// does not fit the field's type and size.
-std::optional<rt::Value> fieldValue(const Field& field, const std::string& entered) {
-  const std::string text = rt::ALLTRIM(entered);
-  switch (field.type) {
-    case 'N': {
-      if (text.empty()) return rt::Value::number(0, field.length, field.decimals);
-      if (!isNumberText(text)) return std::nullopt;
-      double number = rt::VAL(text).num();
-      if (rt::STR(number, field.length, field.decimals).find('*') != std::string::npos) return std::nullopt;
-      return rt::Value::number(number, field.length, field.decimals);
-    }
-    case 'D': {
-      if (text.empty()) return rt::Value(rt::Date{});
-      rt::Date date = rt::CTOD(text);
-      if (date.empty()) return std::nullopt;
-      return rt::Value(date);
-    }
-    case 'L': {
-      const std::string upper = rt::UPPER(text);
-      if (upper == "T" || upper == ".T." || upper == "Y" || upper == "S") return rt::Value(true);
-      if (upper.empty() || upper == "F" || upper == ".F." || upper == "N") return rt::Value(false);
-      return std::nullopt;
-    }
-    default: return rt::Value(entered);
-  }
-}
-
-int textBoxLimit(const Field& field) {
-  switch (field.type) {
-    case 'C':
-    case 'N': return field.length;
-    case 'D': return 10;
-    case 'L': return 3;
-    default: return 0;
-  }
-}
-
-// Shows the record form for `shown` (the fields' texts) and returns the
-// values the user accepted, by field, or nothing when cancelled. Only the
-// fields whose text changed carry a value, so that a memo's line breaks or
-// a field the form cannot show exactly are never rewritten by looking at
-// them.
-std::optional<std::vector<std::optional<rt::Value>>> recordForm(const std::string& title,
-                                                                const std::vector<Field>& fields,
-                                                                const std::vector<std::string>& shown) {
-  constexpr int kRowsPerColumn = 15;
-  const int columns = int(fields.size() + kRowsPerColumn - 1) / kRowsPerColumn;
-  const int rows = std::min<int>(int(fields.size()), kRowsPerColumn);
-  std::optional<std::vector<std::optional<rt::Value>>> accepted;
-  // What each box read before the user typed: a box may hold a text a
-  // little differently than it was given (a memo's line breaks), and that
-  // is no change.
-  std::vector<std::string> before;
-  auto accept = [&] {
-    std::vector<std::optional<rt::Value>> values;
-    for (size_t i = 0; i < fields.size(); ++i) {
-      const std::string text = getProperty(kRecord, fields[i].name, "value").text();
-      if (text == before[i]) {
-        values.emplace_back();
-        continue;
-      }
-      std::optional<rt::Value> value = fieldValue(fields[i], text);
-      if (!value) {
-        msgExclamation(texts().badValue + fieldCaption(fields[i].name));
-        doMethod(kRecord, fields[i].name, "SetFocus");
-        return;
-      }
-      values.push_back(std::move(value));
-    }
-    accepted = std::move(values);
-    releaseWindow(kRecord);
-  };
-  auto cancel = [] { releaseWindow(kRecord); };
-  defineWindow({.name = kRecord, .title = title, .width = 20 + std::max(1, columns) * 420,
-                .height = 100 + rows * 30, .kind = WindowKind::Modal, .minimizeBox = false,
-                .maximizeBox = false, .onInteractiveClose = cancel});
-  defineAnyKey(kRecord, "ESCAPE", cancel);
-  for (size_t i = 0; i < fields.size(); ++i) {
-    const int col = 10 + int(i / kRowsPerColumn) * 420;
-    const int row = 10 + int(i % kRowsPerColumn) * 30;
-    defineLabel({.name = "Label_" + fields[i].name, .caption = fieldCaption(fields[i].name), .col = col,
-                 .row = row + 3, .width = 120});
-    defineTextBox({.name = fields[i].name, .col = col + 125, .row = row,
-                   .width = std::clamp(textBoxLimit(fields[i]) * 8 + 12, 60, 280), .value = shown[i],
-                   .maxLength = textBoxLimit(fields[i])});
-  }
-  const int buttonsRow = 20 + rows * 30;
-  defineButton({.name = "OK", .caption = texts().ok, .col = 10, .row = buttonsRow, .action = accept});
-  defineButton({.name = "Cancel", .caption = texts().cancel, .col = 120, .row = buttonsRow, .action = cancel});
-  endWindow();
-  for (const Field& field : fields) before.push_back(getProperty(kRecord, field.name, "value").text());
-  doMethod(kRecord, "", "Center");
-  activateWindow({kRecord});
-  return accepted;
 }
 
 // Asks for one text; nothing when cancelled.
@@ -255,7 +117,7 @@ class Editor {
     tables::DBSELECTAREA(alias_);
     fields_ = tableFields();
     std::vector<BrowseColumn> columns;
-    for (const Field& field : fields_) {
+    for (const FormField& field : fields_) {
       const int chars = std::max<int>(int(fieldCaption(field.name).size()), std::min(field.length, 40));
       columns.push_back({.header = fieldCaption(field.name), .field = field.name, .width = chars * 8 + 16});
     }
@@ -312,7 +174,7 @@ class Editor {
 
   void add() {
     std::vector<std::string> blank(fields_.size());
-    auto values = recordForm(texts().newRecord, fields_, blank);
+    auto values = recordForm(texts().newRecord, fields_, blank, texts().ok, texts().cancel, texts().badValue);
     tables::DBSELECTAREA(alias_);
     if (!values) return;
     if (!tables::DBAPPEND()) {
@@ -332,7 +194,7 @@ class Editor {
       msgExclamation(texts().recordLocked);
       return;
     }
-    auto values = recordForm(texts().editRecord, fields_, shownTexts());
+    auto values = recordForm(texts().editRecord, fields_, shownTexts(), texts().ok, texts().cancel, texts().badValue);
     tables::DBSELECTAREA(alias_);
     tables::DBGOTO(recno);
     if (values) write(*values);
@@ -399,7 +261,7 @@ class Editor {
   void print() {
     std::vector<std::vector<std::string>> lines(1);
     std::vector<size_t> widths;
-    for (const Field& field : fields_) lines[0].push_back(fieldCaption(field.name));
+    for (const FormField& field : fields_) lines[0].push_back(fieldCaption(field.name));
     tables::DBSELECTAREA(alias_);
     const long standing = tables::RECNO();
     for (long recno : browseRecords(kEditor, kBrowse)) {
@@ -430,7 +292,7 @@ class Editor {
 
   std::string alias_;
   std::string title_;
-  std::vector<Field> fields_;
+  std::vector<FormField> fields_;
   std::function<bool()> rowFilter_;
 };
 

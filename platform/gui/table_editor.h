@@ -8,9 +8,10 @@
 //
 // The editor's windows are toolkit windows: "ABM2" (the browse "Browse" and
 // the buttons "New", "Edit", "Delete", "Find", "Filter", "Print", "Exit"),
-// "ABM2_RECORD" (a text box named after each field, "OK", "Cancel") and
-// "ABM2_ASK" (the text box "Text", "OK", "Cancel"), so that hosts' tests
-// can drive them by name.
+// "ABM2_RECORD" (the buttons "OK", "Cancel"; each field's box is a Qt
+// widget named after the field, outside the toolkit's names, so that no
+// field can collide with them) and "ABM2_ASK" (the text box "Text", "OK",
+// "Cancel"), so that hosts' tests can drive them by name.
 #pragma once
 
 #include <functional>

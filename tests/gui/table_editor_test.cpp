@@ -1,6 +1,8 @@
 #include "gui/table_editor.h"
 
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTableWidget>
 
@@ -13,8 +15,12 @@ namespace {
 
 class TableEditorTest : public PeopleTableTest {
  protected:
+  // The button of that name (a field's box may carry the same name).
   static void click(const std::string& window, const std::string& button) {
-    auto* pushButton = qobject_cast<QPushButton*>(widget(window, button));
+    QPushButton* pushButton = nullptr;
+    for (QPushButton* candidate : widget(window)->findChildren<QPushButton*>())
+      if (candidate->objectName().compare(QString::fromStdString(button), Qt::CaseInsensitive) == 0)
+        pushButton = candidate;
     ASSERT_NE(pushButton, nullptr) << button;
     pushButton->click();
   }
@@ -32,6 +38,16 @@ class TableEditorTest : public PeopleTableTest {
     gui::tableEditor("people", title);
     EXPECT_TRUE(driver.done());
     EXPECT_EQ(tables::ALIAS(), "PEOPLE");
+  }
+
+  // NOTES (NAME C10, NOTE memo) with one row whose note has two lines,
+  // open shared and current.
+  static void openNotes() {
+    tables::DBCREATE("notes", rt::Value::array({field("NAME", "C", 10), field("NOTE", "M", 10)}));
+    ASSERT_TRUE(tables::DBUSEAREA(true, "notes", "NOTES", true));
+    ASSERT_TRUE(tables::DBAPPEND());
+    tables::fieldPut("NOTE", rt::Value("first line\r\nsecond line"));
+    tables::DBUNLOCK();
   }
 
   WindowDriver driver;
@@ -268,11 +284,7 @@ TEST_F(TableEditorTest, FilterShowsTheRowsWhoseColumnContainsTheTextAndPrintList
 }
 
 TEST_F(TableEditorTest, AMemoIsNotRewrittenWhenOnlyAnotherFieldIsEdited) {
-  tables::DBCREATE("notes", rt::Value::array({field("NAME", "C", 10), field("NOTE", "M", 10)}));
-  ASSERT_TRUE(tables::DBUSEAREA(true, "notes", "NOTES", true));
-  ASSERT_TRUE(tables::DBAPPEND());
-  tables::fieldPut("NOTE", rt::Value("first line\r\nsecond line"));
-  tables::DBUNLOCK();
+  openNotes();
   driver.when("ABM2", [] { click("ABM2", "Edit"); });
   driver.when("ABM2_RECORD", [] {
     type("NAME", "RENAMED");
@@ -324,6 +336,84 @@ TEST_F(TableEditorTest, AnAliasThatIsNotOpenIsARunTimeErrorBeforeAnyWindow) {
     EXPECT_EQ(error.genCode, rt::GenCode::NoAlias);
   }
   EXPECT_FALSE(gui::isWindowDefined("ABM2"));
+}
+
+TEST_F(TableEditorTest, FieldsNamedLikeTheFormsOwnControlsAreEditedLikeAnyOther) {
+  tables::DBCREATE("clash", rt::Value::array({field("OK", "C", 4), field("CANCEL", "C", 4), field("X", "C", 4),
+                                               field("LABEL_X", "C", 4)}));
+  ASSERT_TRUE(tables::DBUSEAREA(true, "clash", "CLASH", true));
+  driver.when("ABM2", [] { click("ABM2", "New"); });
+  driver.when("ABM2_RECORD", [] {
+    for (const char* name : {"OK", "CANCEL", "X", "LABEL_X"}) type(name, std::string("v") + name);
+    click("ABM2_RECORD", "OK");
+  });
+  driver.when("ABM2", [] { click("ABM2", "Edit"); });
+  driver.when("ABM2_RECORD", [] {
+    EXPECT_EQ(textBox("ABM2_RECORD", "LABEL_X")->text(), "vLAB");
+    type("CANCEL", "w");
+    click("ABM2_RECORD", "OK");
+  });
+  driver.when("ABM2", [] { click("ABM2", "Exit"); });
+  gui::tableEditor("clash");
+  EXPECT_TRUE(driver.done());
+  ASSERT_EQ(tables::LASTREC(), 1);
+  tables::DBGOTO(1);
+  EXPECT_EQ(tables::fieldGet("OK").text(), "vOK ");
+  EXPECT_EQ(tables::fieldGet("CANCEL").text(), "w   ");
+  EXPECT_EQ(tables::fieldGet("X").text(), "vX  ");
+  EXPECT_EQ(tables::fieldGet("LABEL_X").text(), "vLAB");
+}
+
+// Sixty fields are far more than a screen holds: the form stays on the
+// screen, and Enter walks every field into view and accepts on the last.
+TEST_F(TableEditorTest, TheRecordFormFitsItsScreenAndEnterWalksItsFields) {
+  std::vector<rt::Value> structure;
+  for (int i = 1; i <= 60; ++i)
+    structure.push_back(field(QString("FIELD_%1").arg(i, 2, 10, QChar('0')).toStdString().c_str(), "C", 20));
+  tables::DBCREATE("wide", rt::Value::array(structure));
+  ASSERT_TRUE(tables::DBUSEAREA(true, "wide", "WIDE", true));
+  driver.when("ABM2", [] { click("ABM2", "New"); });
+  driver.when("ABM2_RECORD", [] {
+    QWidget* form = widget("ABM2_RECORD");
+    EXPECT_TRUE(form->screen()->availableGeometry().contains(form->frameGeometry())) << form->frameGeometry().width();
+    for (int i = 1; i <= 60; ++i) {
+      const QString name = QString("FIELD_%1").arg(i, 2, 10, QChar('0'));
+      QWidget* focus = QApplication::focusWidget();
+      ASSERT_NE(focus, nullptr);
+      ASSERT_EQ(focus->objectName(), name);
+      EXPECT_FALSE(focus->visibleRegion().isEmpty()) << name.toStdString();
+      QTest::keyClicks(focus, QString("v%1").arg(i));
+      QTest::keyClick(focus, Qt::Key_Return);
+    }
+  });
+  driver.when("ABM2", [] { click("ABM2", "Exit"); });
+  gui::tableEditor("wide");
+  EXPECT_TRUE(driver.done());
+  ASSERT_EQ(tables::LASTREC(), 1);
+  tables::DBGOTO(1);
+  EXPECT_EQ(rt::RTRIM(tables::fieldGet("FIELD_01").text()), "v1");
+  EXPECT_EQ(rt::RTRIM(tables::fieldGet("FIELD_60").text()), "v60");
+}
+
+TEST_F(TableEditorTest, AMemoIsEditedInAMultiLineBox) {
+  openNotes();
+  driver.when("ABM2", [] { click("ABM2", "Edit"); });
+  driver.when("ABM2_RECORD", [] {
+    auto* note = qobject_cast<QPlainTextEdit*>(widget("ABM2_RECORD", "NOTE"));
+    ASSERT_NE(note, nullptr);
+    EXPECT_EQ(note->document()->blockCount(), 2);
+    note->setFocus();
+    note->moveCursor(QTextCursor::End);
+    QTest::keyClick(note, Qt::Key_Return);
+    QTest::keyClicks(note, "third");
+    EXPECT_TRUE(gui::isWindowDefined("ABM2_RECORD"));
+    click("ABM2_RECORD", "OK");
+  });
+  driver.when("ABM2", [] { click("ABM2", "Exit"); });
+  gui::tableEditor("notes");
+  EXPECT_TRUE(driver.done());
+  tables::DBGOTO(1);
+  EXPECT_EQ(tables::fieldGet("NOTE").text(), "first line\r\nsecond line\r\nthird");
 }
 
 TEST(FieldCaption, IsTheNameWithBlanksForUnderscoresAndOneCapital) {
