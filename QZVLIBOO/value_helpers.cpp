@@ -1,5 +1,6 @@
 #include "QZVLIBOO/value_helpers.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace qzv {
@@ -9,6 +10,10 @@ namespace {
 // Wide enough for every integer part a number of the run time can hold
 // exactly, so that no integer part turns into asterisks.
 constexpr int kIntegerWidth = 40;
+
+// VALORADECUADO's width: every text with more decimals than fit beside the
+// point and one digit is asterisks, whatever the number.
+constexpr int kAdequateWidth = 50;
 
 double numberOr(const rt::Value& value, double fallback, const char* operation) {
   return value.isNil() ? fallback : value.num(operation);
@@ -44,8 +49,14 @@ rt::Value VALORADECUADO(const rt::Args& args) {
   rt::Frame frame("VALORADECUADO");
   const rt::Value& number = rt::arg(args, 0);
   if (number.isNil()) return rt::Value(" ");
-  const int decimals = int(numberOr(rt::arg(args, 1), 0, "VALORADECUADO"));
-  return rt::Value(rt::ALLTRIM(rt::STR(number.num("VALORADECUADO"), 50, decimals)));
+  const double decimals = numberOr(rt::arg(args, 1), 0, "VALORADECUADO");
+  if (std::isnan(decimals)) {
+    rt::argumentError("VALORADECUADO", "the count of decimals is not a number", args);
+  }
+  // Clamped before it becomes an int: a count beyond the width gives the
+  // asterisks of a number too wide, below 0 no decimals.
+  const int count = int(std::clamp(decimals, 0.0, double(kAdequateWidth)));
+  return rt::Value(rt::ALLTRIM(rt::STR(number.num("VALORADECUADO"), kAdequateWidth, count)));
 }
 
 rt::Value VALORADECUADOSTR(const rt::Args& args) {

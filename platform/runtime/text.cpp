@@ -103,6 +103,9 @@ namespace {
 double roundHalfAway(double x, int decimals) {
   double scale = std::pow(10.0, decimals);
   double scaled = std::fabs(x) * scale;
+  // Beyond the range of a double the number has no digits left to round
+  // at that place; it stays as it is rather than turning infinite.
+  if (!std::isfinite(scaled)) return x;
   if (scaled > 0 && scaled < 1e15) {
     double digits = std::pow(10.0, 15 - (std::floor(std::log10(scaled)) + 1));
     scaled = std::round(scaled * digits) / digits;

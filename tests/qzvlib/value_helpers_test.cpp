@@ -1,5 +1,7 @@
 #include "QZVLIBOO/value_helpers.h"
 
+#include <limits>
+
 #include "throwing_runtime.h"
 
 namespace {
@@ -57,6 +59,28 @@ TEST_F(ValueHelpersTest, ValoradecuadoWritesTheNumberTrimmedOrOneBlankForNil) {
     SCOPED_TRACE(expected);
     EXPECT_EQ(text(qzv::VALORADECUADO(args)), expected);
   }
+}
+
+TEST_F(ValueHelpersTest, ValoradecuadoWithExtremeCountsOrNumbersGivesAsterisksNeverNan) {
+  const double infinity = std::numeric_limits<double>::infinity();
+  const std::string asterisks(50, '*');
+  const std::pair<rt::Args, std::string> cases[] = {
+      {{1.5, 48}, "1.5" + std::string(47, '0')},  // the widest count that fits
+      {{1.5, 49}, asterisks},
+      {{1.5, 1e6}, asterisks},
+      {{1.5, 1e10}, asterisks},
+      {{1.5, infinity}, asterisks},
+      {{0, 400}, asterisks},
+      {{1.5, -1e10}, "2"},  // a count below 0 is no decimals
+      {{1.5, -infinity}, "2"},
+      {{1e300, 10}, asterisks},
+      {{-1e300, 0}, asterisks},
+  };
+  for (const auto& [args, expected] : cases) {
+    SCOPED_TRACE(args[1].num());
+    EXPECT_EQ(text(qzv::VALORADECUADO(args)), expected);
+  }
+  expectArgumentError(qzv::VALORADECUADO, {1.5, std::numeric_limits<double>::quiet_NaN()});
 }
 
 // ---- VALORADECUADOSTR -----------------------------------------------------

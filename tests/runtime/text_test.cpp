@@ -37,6 +37,14 @@ TEST_F(TextTest, StrRightAlignsRoundsHalvesAwayAndFillsWithAsterisks) {
     EXPECT_EQ(rt::STR(c.number, c.width, c.decimals), c.expected) << c.number << " " << c.width << " " << c.decimals;
 }
 
+TEST_F(TextTest, NumbersTooLargeToScaleStayAsTheyAreInsteadOfTurningInfinite) {
+  EXPECT_EQ(rt::ROUND(1e300, 10), 1e300);
+  EXPECT_EQ(rt::ROUND(-1e300, 10), -1e300);
+  EXPECT_EQ(rt::ROUND(0, 400), 0);
+  EXPECT_EQ(rt::STR(1e300, 50, 10), std::string(50, '*'));
+  EXPECT_EQ(rt::STR(0, 10, 400), std::string(10, '*'));
+}
+
 TEST_F(TextTest, StrOfValueUsesItsOwnWidthAndDecimals) {
   EXPECT_EQ(rt::STR(rt::Value(42)), "        42");
   EXPECT_EQ(rt::STR(rt::Value::number(3.14159, 6, 3)), " 3.142");
