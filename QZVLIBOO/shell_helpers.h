@@ -4,7 +4,9 @@
 //
 // The shell requests go through the window toolkit's SHELLEXECUTE as the URL
 // handler "rundll32.exe url.dll,FileProtocolHandler"; the address reaches the
-// desktop's handler as one argument, never through a command shell. They
+// desktop's handler as one argument, never through a command shell, and as
+// a complete URL (gui::openAddress), never as something that could pass for
+// an option of the handler or of a browser. They
 // return as soon as the request is handed over; what the handler does with
 // it is not reported. None of these procedures keeps state, opens a table or
 // changes the current work area.
@@ -14,8 +16,9 @@
 
 namespace qzv {
 
-// ABRIRWEB(cAddress) -> NIL: opens cAddress, unchanged, with the desktop's
-// handler. A refused request is not reported.
+// ABRIRWEB(cAddress) -> NIL: opens cAddress with the desktop's handler; an
+// address without a scheme is taken as a web address, and only http, https,
+// ftp, mailto and file addresses open. A refused request is not reported.
 // Raises a run-time argument error when cAddress is not a text.
 rt::Value ABRIRWEB(const rt::Args& args);
 

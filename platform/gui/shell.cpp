@@ -1,6 +1,7 @@
 #include "gui/shell.h"
 
 #include <QDesktopServices>
+#include <QStringList>
 #include <QUrl>
 
 #include "gui/qt_text.h"
@@ -39,8 +40,13 @@ int shellExecute(const std::string& verb, const std::string& file, const std::st
 }
 
 bool openAddress(const std::string& address) {
-  if (openerSlot()) return openerSlot()(address);
-  return QDesktopServices::openUrl(QUrl(toQt(address), QUrl::TolerantMode));
+  // A complete URL begins with its scheme, a letter: nothing handed over
+  // can pass for an option of the handler or of the browser it starts.
+  static const QStringList kOpenedSchemes{"http", "https", "ftp", "mailto", "file"};
+  const QUrl url = QUrl::fromUserInput(toQt(address));
+  if (!url.isValid() || !kOpenedSchemes.contains(url.scheme())) return false;
+  if (openerSlot()) return openerSlot()(url.toEncoded().toStdString());
+  return QDesktopServices::openUrl(url);
 }
 
 AddressOpener setAddressOpener(AddressOpener opener) { return std::exchange(openerSlot(), std::move(opener)); }

@@ -28,7 +28,36 @@ TEST_F(ShellTest, TheUrlHandlerRequestOpensTheAddressAsOneArgument) {
   EXPECT_EQ(gui::shellExecute("OPEN", "C:\\Windows\\RUNDLL32.EXE",
                               "url.dll,FileProtocolHandler http://example.com/a b?x=$(y)&z"),
             gui::kShellOk);
-  EXPECT_EQ(opened, (std::vector<std::string>{"mailto:soporte@example.com", "http://example.com/a b?x=$(y)&z"}));
+  EXPECT_EQ(opened, (std::vector<std::string>{"mailto:soporte@example.com", "http://example.com/a%20b?x=$(y)&z"}));
+}
+
+struct AddressCase {
+  const char* address;
+  const char* url;  // "" when nothing is opened
+};
+
+TEST_F(ShellTest, AnAddressLeavesAsACompleteUrlOrNotAtAll) {
+  const AddressCase cases[] = {
+      {"www.example.com", "http://www.example.com"},
+      {"ftp.example.com", "ftp://ftp.example.com"},
+      {"HTTPS://Example.com/X", "https://example.com/X"},
+      {"/usr/share/doc", "file:///usr/share/doc"},
+      {"mailto:a@b.c", "mailto:a@b.c"},
+      {"mailto:--version", "mailto:--version"},
+      {"--version", ""},
+      {"--gpu-launcher=/tmp/x", ""},
+      {"-", ""},
+      {"", ""},
+      {"javascript:alert(1)", ""},
+      {"smb://server/share", ""},
+      {"nowhere:x", ""},
+  };
+  for (const AddressCase& c : cases) {
+    SCOPED_TRACE(c.address);
+    opened.clear();
+    EXPECT_EQ(gui::openAddress(c.address), *c.url != 0);
+    EXPECT_EQ(opened, *c.url ? std::vector<std::string>{c.url} : std::vector<std::string>{});
+  }
 }
 
 TEST_F(ShellTest, OtherRequestsStartNothing) {

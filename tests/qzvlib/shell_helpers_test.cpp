@@ -35,14 +35,15 @@ struct AddressCase {
   const char* opened;
 };
 
-TEST_F(ShellHelpersTest, AddressesReachTheHandlerUnchangedAsOneArgument) {
+TEST_F(ShellHelpersTest, AddressesReachTheHandlerAsOneCompleteUrl) {
   const AddressCase cases[] = {
       {qzv::ABRIRWEB, "https://example.com/a?b=1&c=2", "https://example.com/a?b=1&c=2"},
-      {qzv::ABRIRWEB, "www.example.com", "www.example.com"},
-      {qzv::ABRIRWEB, "\"x\" & rm -rf ~; y", "\"x\" & rm -rf ~; y"},
-      {qzv::ABRIRWEB, "", ""},
+      {qzv::ABRIRWEB, "www.example.com", "http://www.example.com"},
+      {qzv::ABRIRWEB, "mailto:ventas@example.com", "mailto:ventas@example.com"},
       {qzv::ENVIOEMAIL, "ventas@example.com", "mailto:ventas@example.com"},
-      {qzv::ENVIOEMAIL, "a@b.com?subject=Hola Se\xf1or", "mailto:a@b.com?subject=Hola Se\xf1or"},
+      {qzv::ENVIOEMAIL, "a@b.com?subject=Hola Se\xf1or", "mailto:a@b.com?subject=Hola%20Se%C3%B1or"},
+      {qzv::ENVIOEMAIL, "--version", "mailto:--version"},  // its prefix keeps it an address
+      {qzv::ENVIOEMAIL, "", "mailto:"},
   };
   for (const AddressCase& c : cases) {
     SCOPED_TRACE(c.address);
@@ -52,9 +53,18 @@ TEST_F(ShellHelpersTest, AddressesReachTheHandlerUnchangedAsOneArgument) {
   }
 }
 
+TEST_F(ShellHelpersTest, AWebAddressThatIsNoUrlOpensNothing) {
+  for (const char* address : {"--version", "--gpu-launcher=/tmp/x", "-", "", "\"x\" & rm -rf ~; y",
+                              "javascript:alert(1)"}) {
+    SCOPED_TRACE(address);
+    EXPECT_TRUE(qzv::ABRIRWEB({address}).isNil());
+  }
+  EXPECT_TRUE(opened.empty());
+}
+
 TEST_F(ShellHelpersTest, ARefusedRequestIsNotReported) {
   handlerTakesIt = false;
-  EXPECT_TRUE(qzv::ABRIRWEB({"nowhere:x"}).isNil());
+  EXPECT_TRUE(qzv::ABRIRWEB({"https://nowhere.example"}).isNil());
   EXPECT_TRUE(qzv::ENVIOEMAIL({"x"}).isNil());
   EXPECT_EQ(opened.size(), 2u);
 }
