@@ -1,9 +1,11 @@
 #include "os/registry.h"
 
+#include <fcntl.h>
 #include <pwd.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 
 #include "os/registry_store.h"
@@ -39,7 +41,13 @@ const RootKey* findRootKey(uint32_t handle) {
   return nullptr;
 }
 
-std::string storeFile(const RootKey& root) { return registryFolder() + "/" + root.fileName; }
+registry_store::Readers readersOf(const RootKey& root) {
+  return root.machineWide ? registry_store::Readers::Everyone : registry_store::Readers::Owner;
+}
+
+std::string storeFile(const RootKey& root) {
+  return (root.machineWide ? machineRegistryFolder() : registryFolder()) + "/" + root.fileName;
+}
 
 bool accessGranted(const RootKey& root, RegistryAccess access) {
   return access == RegistryAccess::Read || !root.machineWide || registryAdministrator();
@@ -49,7 +57,8 @@ bool sameName(const std::string& a, const std::string& b) { return rt::UPPER(a) 
 
 // The key names of a path. One trailing "\" is allowed, as Windows allows
 // it; an empty name elsewhere, "." and ".." are refused so that a path
-// always names one key of the tree.
+// always names one key of the tree, and so are a name or a count of levels
+// beyond the registry's limits.
 long splitPath(const std::string& path, std::vector<std::string>& names) {
   names.clear();
   if (path.empty()) return ERROR_SUCCESS;
@@ -60,6 +69,9 @@ long splitPath(const std::string& path, std::vector<std::string>& names) {
     std::string name = rest.substr(start, separator == std::string::npos ? std::string::npos
                                                                          : separator - start);
     if (name.empty() || name == "." || name == "..") return ERROR_BAD_PATHNAME;
+    if (name.size() > kMaxKeyNameLength || names.size() == kMaxKeyDepth) {
+      return ERROR_INVALID_PARAMETER;
+    }
     names.push_back(std::move(name));
     if (separator == std::string::npos) return ERROR_SUCCESS;
     start = separator + 1;
@@ -93,14 +105,14 @@ std::vector<NamedValue>::iterator findValue(KeyNode& key, const std::string& nam
 // and only when `change` succeeded.
 long changeTree(const RootKey& root, const std::function<long(KeyNode& tree, bool& changed)>& change) {
   const std::string file = storeFile(root);
-  registry_store::ChangeLock lock(file);
-  if (!lock.ok()) return ERROR_CANTWRITE;
+  registry_store::ChangeLock lock(file, readersOf(root));
+  if (lock.status() != ERROR_SUCCESS) return lock.status();
   KeyNode tree;
   if (long status = registry_store::load(file, tree); status != ERROR_SUCCESS) return status;
   bool changed = false;
   long status = change(tree, changed);
   if (status != ERROR_SUCCESS || !changed) return status;
-  return registry_store::save(file, tree);
+  return registry_store::save(file, tree, readersOf(root));
 }
 
 }  // namespace
@@ -162,6 +174,7 @@ RegistryKey RegistryKey::create(uint32_t root, const std::string& path) {
 
 long RegistryKey::queryValue(const std::string& name, RegistryValue& value) {
   if (!open_) return status_ = ERROR_INVALID_HANDLE;
+  if (name.size() > kMaxValueNameLength) return status_ = ERROR_INVALID_PARAMETER;
   KeyNode tree;
   if ((status_ = registry_store::load(storeFile(*findRootKey(root_)), tree)) != ERROR_SUCCESS) {
     return status_;
@@ -175,6 +188,7 @@ long RegistryKey::queryValue(const std::string& name, RegistryValue& value) {
 }
 
 long RegistryKey::setValue(const std::string& name, const RegistryValue& value) {
+  if (name.size() > kMaxValueNameLength) return status_ = ERROR_INVALID_PARAMETER;
   return status_ = changeOpenKey([&](KeyNode& key) {
     auto found = findValue(key, name);
     if (found == key.values.end()) {
@@ -187,6 +201,7 @@ long RegistryKey::setValue(const std::string& name, const RegistryValue& value) 
 }
 
 long RegistryKey::deleteValue(const std::string& name) {
+  if (name.size() > kMaxValueNameLength) return status_ = ERROR_INVALID_PARAMETER;
   return status_ = changeOpenKey([&](KeyNode& key) {
     auto found = findValue(key, name);
     if (found == key.values.end()) return ERROR_FILE_NOT_FOUND;
@@ -241,8 +256,23 @@ std::string registryFolder() {
   return home + "/.config/movira/registry";
 }
 
+std::string machineRegistryFolder() {
+  if (const char* folder = std::getenv("MOVIRA_MACHINE_REGISTRY_DIR"); folder && *folder) {
+    return folder;
+  }
+  return "/var/lib/movira/registry";
+}
+
 bool registryAdministrator() {
-  return administratorOverride ? *administratorOverride : ::geteuid() == 0;
+  if (administratorOverride) return *administratorOverride;
+  // The folder, or the nearest one above it that exists: where a change
+  // would make its files or its folders.
+  std::error_code error;
+  std::filesystem::path folder = std::filesystem::absolute(machineRegistryFolder(), error);
+  while (!std::filesystem::exists(folder, error) && folder != folder.parent_path()) {
+    folder = folder.parent_path();
+  }
+  return ::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) == 0;
 }
 
 void overrideRegistryAdministrator(std::optional<bool> administrator) {

@@ -1,29 +1,41 @@
 // The registry: the Windows registry interface as the library's hosts rely
-// on it, kept per user in files.
+// on it, kept in files.
 //
 // Keys are addressed from a predefined root key, given by the handle value
 // that Windows gives it, and a path of key names separated by "\"; key and
 // value names are compared without regard to case (Windows-1252 pairs) and
 // keep the spelling they were created with. Every outcome is a Windows
 // result code: ERROR_SUCCESS (0) or a Windows error code, never negative.
+// The registry's own limits hold: a key name of at most 255 characters, at
+// most 512 levels of keys below a root key, a value name of at most 16,383
+// characters; what goes beyond them is refused with
+// ERROR_INVALID_PARAMETER.
 //
-// The store lives in the folder $MOVIRA_REGISTRY_DIR when that is set (tests
-// point it at their own folder), else $XDG_CONFIG_HOME/movira/registry, else
-// ~/.config/movira/registry; one file per root key. Every change rewrites
-// that file whole into a temporary file and renames it over the old one
-// under an exclusive lock, so a crash never leaves a half-written store and
-// two programs never lose each other's changes; readers take no lock and
-// see one whole state or the next. Key names are never file names, and "."
-// and ".." are refused as key names, so no path reaches outside the folder.
+// HKEY_CURRENT_USER belongs to the user: its store lives in the folder
+// $MOVIRA_REGISTRY_DIR when that is set (tests point it at their own
+// folder), else $XDG_CONFIG_HOME/movira/registry, else
+// ~/.config/movira/registry, readable by the user alone. The machine-wide
+// root keys (HKEY_CLASSES_ROOT, HKEY_LOCAL_MACHINE, HKEY_USERS,
+// HKEY_CURRENT_CONFIG) live in one folder for the whole machine,
+// $MOVIRA_MACHINE_REGISTRY_DIR when that is set, else
+// /var/lib/movira/registry, whose folders and files every user may read.
+// They open for reading to anyone and for full access only with
+// administrator rights: to a program that may write in that folder (by
+// default the super-user alone), as on Windows for a user without them.
+// One file per root key.
 //
-// HKEY_CURRENT_USER belongs to the user. The machine-wide root keys
-// (HKEY_CLASSES_ROOT, HKEY_LOCAL_MACHINE, HKEY_USERS, HKEY_CURRENT_CONFIG)
-// open for reading by anyone and for full access only with administrator
-// rights (the super-user, unless a test decides otherwise), as on Windows
-// for a user without them. A store file that cannot be read as one gives
+// Every change rewrites that file whole into a temporary file and renames
+// it over the old one under an exclusive lock, so a crash never leaves a
+// half-written store and two programs never lose each other's changes; a
+// change waits for another program's change a few seconds at most (then
+// ERROR_TIMEOUT), and removes what a change killed midway left behind.
+// Readers take no lock and see one whole state or the next. Key names are
+// never file names, and "." and ".." are refused as key names, so no path
+// reaches outside the folder. A store file that cannot be read as one gives
 // ERROR_BADDB and is never overwritten.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -48,11 +60,18 @@ constexpr long ERROR_SUCCESS = 0;
 constexpr long ERROR_FILE_NOT_FOUND = 2;     // key or value missing
 constexpr long ERROR_ACCESS_DENIED = 5;      // access not granted; key with subkeys
 constexpr long ERROR_INVALID_HANDLE = 6;     // not a predefined root key
+constexpr long ERROR_INVALID_PARAMETER = 87; // beyond the registry's limits
 constexpr long ERROR_BAD_PATHNAME = 161;     // empty, "." or ".." key name
 constexpr long ERROR_BADDB = 1009;           // store file damaged
 constexpr long ERROR_CANTREAD = 1012;        // store file unreadable
 constexpr long ERROR_CANTWRITE = 1013;       // store file not written
 constexpr long ERROR_KEY_DELETED = 1018;     // the open key was deleted since
+constexpr long ERROR_TIMEOUT = 1460;         // another program's change went on too long
+
+// The registry's limits, in characters (bytes of Windows-1252).
+constexpr size_t kMaxKeyNameLength = 255;
+constexpr size_t kMaxKeyDepth = 512;  // levels of keys below a root key
+constexpr size_t kMaxValueNameLength = 16383;
 
 // Value types.
 constexpr uint32_t REG_NONE = 0;
@@ -129,11 +148,16 @@ class RegistryKey {
 // A REG_SZ value holding `text` (plus its terminating zero byte).
 RegistryValue stringValue(const std::string& text);
 
-// The folder of the store, as chosen above (UTF-8 path on disk).
+// The folder of the per-user store, as chosen above (UTF-8 path on disk).
 std::string registryFolder();
 
-// Administrator rights for the machine-wide root keys: the super-user, or
-// what a test set here (nothing goes back to the effective user).
+// The folder of the machine-wide store, as chosen above.
+std::string machineRegistryFolder();
+
+// Administrator rights for the machine-wide root keys: whether this
+// program may write in the machine-wide folder (or, while that is missing,
+// make it in the nearest folder above that exists), or what a test set
+// here (nothing goes back to the permissions).
 bool registryAdministrator();
 void overrideRegistryAdministrator(std::optional<bool> administrator);
 

@@ -5,11 +5,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 namespace os::registry_store {
 
@@ -80,15 +83,33 @@ bool readNumber(const std::string& word, unsigned long& number) {
   return true;
 }
 
-void write(const KeyNode& key, size_t depth, std::string& out) {
-  for (const KeyNode& subkey : key.subkeys) {
-    out += "K " + std::to_string(depth + 1) + " " + escape(subkey.name) + "\n";
-    for (const NamedValue& value : subkey.values) {
-      out += "V " + escape(value.name) + " " + std::to_string(value.value.type) + " " +
-             escape(value.value.data) + "\n";
-    }
-    write(subkey, depth + 1, out);
+void writeValues(const KeyNode& key, std::string& out) {
+  for (const NamedValue& value : key.values) {
+    out += "V " + escape(value.name) + " " + std::to_string(value.value.type) + " " +
+           escape(value.value.data) + "\n";
   }
+}
+
+// The tree in the file's form, the root's own values first, then every key
+// in depth-first order. The keys still to visit are kept in a list of their
+// own, never on the call stack.
+std::string serialized(const KeyNode& root) {
+  std::string out = std::string(kSignature) + "\n";
+  writeValues(root, out);
+  std::vector<std::pair<const KeyNode*, size_t>> pending;  // a key and its depth
+  for (auto subkey = root.subkeys.rbegin(); subkey != root.subkeys.rend(); ++subkey) {
+    pending.emplace_back(&*subkey, 1);
+  }
+  while (!pending.empty()) {
+    const auto [key, depth] = pending.back();
+    pending.pop_back();
+    out += "K " + std::to_string(depth) + " " + escape(key->name) + "\n";
+    writeValues(*key, out);
+    for (auto subkey = key->subkeys.rbegin(); subkey != key->subkeys.rend(); ++subkey) {
+      pending.emplace_back(&*subkey, depth + 1);
+    }
+  }
+  return out + "E\n";
 }
 
 bool parse(const std::string& content, KeyNode& root) {
@@ -110,15 +131,22 @@ bool parse(const std::string& content, KeyNode& root) {
     if (parts.size() == 3 && parts[0] == "K") {
       unsigned long depth;
       KeyNode key;
-      if (!readNumber(parts[1], depth) || depth == 0 || depth > chain.size()) return false;
-      if (!unescape(parts[2], key.name) || key.name.empty()) return false;
+      if (!readNumber(parts[1], depth) || depth == 0 || depth > chain.size() ||
+          depth > kMaxKeyDepth) {
+        return false;
+      }
+      if (!unescape(parts[2], key.name) || key.name.empty() ||
+          key.name.size() > kMaxKeyNameLength) {
+        return false;
+      }
       chain.resize(depth);
       chain.back()->subkeys.push_back(std::move(key));
       chain.push_back(&chain.back()->subkeys.back());
     } else if (parts.size() == 4 && parts[0] == "V") {
       NamedValue value;
       unsigned long type;
-      if (!unescape(parts[1], value.name) || !readNumber(parts[2], type) ||
+      if (!unescape(parts[1], value.name) || value.name.size() > kMaxValueNameLength ||
+          !readNumber(parts[2], type) ||
           type > 0xFFFFFFFFul || !unescape(parts[3], value.value.data)) {
         return false;
       }
@@ -134,7 +162,71 @@ bool parse(const std::string& content, KeyNode& root) {
   return true;
 }
 
-std::string lockFileOf(const std::string& file) { return file + ".lock"; }
+mode_t fileMode(Readers readers) { return readers == Readers::Everyone ? 0644 : 0600; }
+mode_t folderMode(Readers readers) { return readers == Readers::Everyone ? 0755 : 0700; }
+
+// Makes the missing folders down to `folder`, each with the mode `readers`
+// ask for whatever the umask. False when one cannot be made.
+bool makeFolders(const std::filesystem::path& folder, Readers readers) {
+  std::vector<std::filesystem::path> missing;
+  std::error_code error;
+  for (std::filesystem::path level = folder; !level.empty() && !std::filesystem::exists(level, error);
+       level = level.parent_path()) {
+    missing.push_back(level);
+    if (level == level.parent_path()) break;
+  }
+  for (auto level = missing.rbegin(); level != missing.rend(); ++level) {
+    if (::mkdir(level->c_str(), folderMode(readers)) == 0) {
+      ::chmod(level->c_str(), folderMode(readers));
+    } else if (errno != EEXIST) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// "<name>." and six letters or digits: what mkstemp made for a save of the
+// file `name`.
+bool isTemporaryOf(const std::string& entry, const std::string& name) {
+  if (entry.size() != name.size() + 7 || entry.compare(0, name.size(), name) != 0 ||
+      entry[name.size()] != '.') {
+    return false;
+  }
+  return std::all_of(entry.begin() + long(name.size()) + 1, entry.end(), [](char c) {
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+  });
+}
+
+// Under the change lock no other save is under way, so every temporary file
+// of `file` is what a save killed before its rename left behind.
+void removeLeftovers(const std::filesystem::path& file) {
+  std::error_code error;
+  std::filesystem::directory_iterator entry(file.parent_path(), error);
+  for (; !error && entry != std::filesystem::directory_iterator(); entry.increment(error)) {
+    if (isTemporaryOf(entry->path().filename().string(), file.filename().string())) {
+      std::error_code ignored;
+      std::filesystem::remove(entry->path(), ignored);
+    }
+  }
+}
+
+// A lock file, made when missing; read access is all that flock needs, so
+// a lock file that another user made serves as well.
+int openLockFile(const std::string& name, Readers readers) {
+  int fd = ::open(name.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, fileMode(readers));
+  if (fd >= 0) ::fchmod(fd, fileMode(readers));  // past the umask; refused on another's file
+  return fd;
+}
+
+// An exclusive flock on `fd`, tried again and again until `deadline`.
+long lockBefore(int fd, std::chrono::steady_clock::time_point deadline) {
+  while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    if (errno != EWOULDBLOCK && errno != EINTR) return ERROR_CANTWRITE;
+    if (std::chrono::steady_clock::now() >= deadline) return ERROR_TIMEOUT;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return ERROR_SUCCESS;
+}
 
 }  // namespace
 
@@ -155,24 +247,17 @@ long load(const std::string& file, KeyNode& root) {
   return parse(content.str(), root) ? ERROR_SUCCESS : ERROR_BADDB;
 }
 
-long save(const std::string& file, const KeyNode& root) {
-  std::string content = std::string(kSignature) + "\n";
-  for (const NamedValue& value : root.values) {
-    content += "V " + escape(value.name) + " " + std::to_string(value.value.type) + " " +
-               escape(value.value.data) + "\n";
-  }
-  write(root, 0, content);
-  content += "E\n";
-
-  std::filesystem::path target(file);
-  std::error_code error;
-  std::filesystem::create_directories(target.parent_path(), error);
+long save(const std::string& file, const KeyNode& root, Readers readers) {
+  const std::string content = serialized(root);
+  const std::filesystem::path target(file);
+  if (!makeFolders(target.parent_path(), readers)) return ERROR_CANTWRITE;
+  removeLeftovers(target);
   std::string temporary = file + ".XXXXXX";
   int fd = ::mkstemp(temporary.data());
   if (fd < 0) return ERROR_CANTWRITE;
   const char* data = content.data();
   size_t left = content.size();
-  bool written = true;
+  bool written = ::fchmod(fd, fileMode(readers)) == 0;
   while (left > 0 && written) {
     ssize_t count = ::write(fd, data, left);
     if (count < 0 && errno == EINTR) continue;
@@ -197,16 +282,20 @@ long save(const std::string& file, const KeyNode& root) {
   return ERROR_SUCCESS;
 }
 
-ChangeLock::ChangeLock(const std::string& file) {
-  std::error_code error;
-  std::filesystem::create_directories(std::filesystem::path(file).parent_path(), error);
-  fd_ = ::open(lockFileOf(file).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-  if (fd_ < 0) return;
-  int result;
-  do {
-    result = ::flock(fd_, LOCK_EX);
-  } while (result != 0 && errno == EINTR);
-  if (result != 0) {
+ChangeLock::ChangeLock(const std::string& file, Readers readers) {
+  if (!makeFolders(std::filesystem::path(file).parent_path(), readers)) return;
+  const int queue = openLockFile(file + ".queue", readers);
+  if (queue < 0) return;
+  fd_ = openLockFile(file + ".lock", readers);
+  const auto deadline =
+      std::chrono::steady_clock::now() + std::chrono::milliseconds(kChangeLockWaitMilliseconds);
+  // The queue has one place: who holds it is next for the change lock, and
+  // a program that has just let the change lock go queues behind it.
+  if (fd_ >= 0 && (status_ = lockBefore(queue, deadline)) == ERROR_SUCCESS) {
+    status_ = lockBefore(fd_, deadline);
+  }
+  ::close(queue);
+  if (status_ != ERROR_SUCCESS && fd_ >= 0) {
     ::close(fd_);
     fd_ = -1;
   }

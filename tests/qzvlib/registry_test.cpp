@@ -24,6 +24,7 @@ class RegistryTest : public RuntimeTest {
   void SetUp() override {
     RuntimeTest::SetUp();
     ::setenv("MOVIRA_REGISTRY_DIR", store.c_str(), 1);
+    ::setenv("MOVIRA_MACHINE_REGISTRY_DIR", (folder.path() / "machine").c_str(), 1);
     os::overrideRegistryAdministrator(false);
     // Failures the procedures define come back as results; anything raised
     // is what a test looks at.
@@ -32,6 +33,7 @@ class RegistryTest : public RuntimeTest {
   void TearDown() override {
     os::overrideRegistryAdministrator(std::nullopt);
     ::unsetenv("MOVIRA_REGISTRY_DIR");
+    ::unsetenv("MOVIRA_MACHINE_REGISTRY_DIR");
     RuntimeTest::TearDown();
   }
 
@@ -261,6 +263,24 @@ TEST_F(RegistryTest, PathsLeavingTheTreeOpenNothingAndCreateNothing) {
     EXPECT_FALSE(qzv::SETREGISTRYVALUE({kUser, path, "v", "1"}).logical());
   }
   EXPECT_FALSE(std::filesystem::exists(store));
+}
+
+TEST_F(RegistryTest, KeysBeyondTheRegistrysLimitsFailInTheResult) {
+  std::string deep = "k";
+  for (int level = 1; level < 20000; ++level) deep += "\\k";
+  EXPECT_FALSE(create(kUser, deep));
+  EXPECT_FALSE(create(kUser, std::string(256, 'k')));
+  EXPECT_FALSE(isKey(kUser, "Software"));
+
+  // A store made by hand far deeper than the registry allows.
+  std::filesystem::create_directories(store);
+  std::string file = "MOVIRA-REGISTRY 1\n";
+  for (int level = 1; level <= 200000; ++level) file += "K " + std::to_string(level) + " k\n";
+  std::ofstream(store / "HKEY_CURRENT_USER", std::ios::binary) << file << "E\n";
+  EXPECT_FALSE(isKey(kUser, ""));
+  EXPECT_FALSE(create(kUser, kApp));
+  EXPECT_TRUE(qzv::GETREGISTRYVALUE({kUser, "k"}).isNil());
+  EXPECT_FALSE(qzv::SETREGISTRYVALUE({kUser, "", "v", "1"}).logical());
 }
 
 TEST_F(RegistryTest, ProceduresAreCalledByName) {
