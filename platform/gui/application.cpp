@@ -8,6 +8,7 @@
 #include "gui/event_guard.h"
 #include "gui/keyboard_state.h"
 #include "gui/message_box.h"
+#include "gui/tool_tips.h"
 #include "gui/window_state.h"
 #include "runtime/codepage.h"
 #include "runtime/error.h"
@@ -55,6 +56,7 @@ void initialize(int& argc, char** argv) {
   QFont::insertSubstitution("Arial", "Liberation Sans");
   QFont::insertSubstitution("Lucida Console", "Liberation Mono");
   QFont::insertSubstitution("Sans serif", "Sans Serif");
+  showToolTipsAsWritten();
   initMessages();
   watchInsertKey();
   rt::setFatalPresenter(presentFatalError);

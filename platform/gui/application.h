@@ -15,7 +15,8 @@ namespace gui {
 // reference, as Qt requires), maps the Windows font names to the metric
 // equivalents of the system, loads the toolkit's texts for the run time's
 // language (initMessages), installs the stop box as the run time's fatal
-// presenter (message and chain of calls, after the error log entry) and
+// presenter (message and chain of calls, after the error log entry), makes
+// the tooltips of every defined window's controls show literally and
 // registers the fatal cleanups that stop every timer and hot key and close
 // every table. Registers no procedure (gui::registerProcedures does).
 // Calling it again does nothing.

@@ -125,7 +125,7 @@ void defineWindow(const WindowSpec& definition) {
   auto* widget = new WindowWidget(state, ownerOfNewWindow(definition.kind), windowFlags(definition));
   widget->setAttribute(Qt::WA_DeleteOnClose, false);
   widget->setObjectName(toQt(definition.name));
-  widget->setWindowTitle(toQt(definition.title));
+  widget->setWindowTitle(titleToQt(definition.title));
   if (QIcon icon = loadIcon(definition.icon); !icon.isNull()) widget->setWindowIcon(icon);
   widget->setFont(toQt(definition.font, QApplication::font()));
   if (definition.backColor) setColors(widget, std::nullopt, definition.backColor, true);

@@ -5,10 +5,13 @@
 // shown by its activation (windows.h) or by the method "Show".
 //
 // Names of windows and controls are Windows-1252 texts compared without
-// regard to case. Positions and sizes are pixels: a window's column and row
-// are screen pixels and its width and height its outer size (frame and
-// caption included); a control's column and row are pixels of its window's
-// client area. Actions run on the toolkit's thread from the message loop.
+// regard to case. Every text a definition gives (captions, titles, status
+// bar items, tooltips) is shown exactly as written, never taken as markup;
+// only in a button's or a frame's caption does "&" mark the access key.
+// Positions and sizes are pixels: a window's column and row are screen
+// pixels and its width and height its outer size (frame and caption
+// included); a control's column and row are pixels of its window's client
+// area. Actions run on the toolkit's thread from the message loop.
 //
 // Every definition error (a second window or control of the same name, a
 // control outside a window definition, a second main window) is a run-time

@@ -35,7 +35,7 @@ std::string getFile(const FileDialogRequest& request) {
   requireInitialized("GETFILE");
   // Qt's own dialog, so that patterns match the same way on every desktop;
   // it never changes the working folder.
-  QFileDialog dialog(QApplication::activeWindow(), toQt(request.title));
+  QFileDialog dialog(QApplication::activeWindow(), titleToQt(request.title));
   dialog.setOption(QFileDialog::DontUseNativeDialog);
   dialog.setFileMode(QFileDialog::ExistingFile);
   dialog.setAcceptMode(QFileDialog::AcceptOpen);

@@ -38,7 +38,7 @@ QMessageBox::Icon iconOf(MessageBoxKind kind) {
 
 Answer showDialog(const MessageBoxRecord& box) {
   requireInitialized("MSGBOX");
-  QMessageBox dialog(iconOf(box.kind), toQt(box.title), boxText(box.text), QMessageBox::NoButton,
+  QMessageBox dialog(iconOf(box.kind), titleToQt(box.title), boxText(box.text), QMessageBox::NoButton,
                      QApplication::activeWindow());
   dialog.setTextFormat(Qt::PlainText);
   dialog.setWindowModality(Qt::ApplicationModal);

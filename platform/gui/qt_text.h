@@ -15,6 +15,15 @@ namespace gui {
 inline QString toQt(const std::string& cp1252) { return QString::fromStdString(rt::cp1252ToUtf8(cp1252)); }
 inline std::string fromQt(const QString& text) { return rt::utf8ToCp1252(text.toStdString()); }
 
+// Window titles as given: Qt takes "[*]" in a title as the place of its
+// modified mark and drops it, unless it is doubled.
+inline QString titleToQt(const std::string& cp1252) {
+  return toQt(cp1252).replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
+}
+inline std::string titleFromQt(const QString& title) {
+  return fromQt(QString(title).replace(QStringLiteral("[*][*]"), QStringLiteral("[*]")));
+}
+
 inline QColor toQt(const Color& color) { return QColor(color.red, color.green, color.blue); }
 inline Color fromQt(const QColor& color) { return Color{color.red(), color.green(), color.blue()}; }
 

@@ -129,6 +129,11 @@ void TextBox::focusInEvent(QFocusEvent* event) {
   if (event->reason() != Qt::MouseFocusReason) selectAll();
 }
 
+ClickableLabel::ClickableLabel(const QString& text, QWidget* parent) : QLabel(parent) {
+  setTextFormat(Qt::PlainText);
+  setText(text);
+}
+
 void ClickableLabel::mouseReleaseEvent(QMouseEvent* event) {
   QLabel::mouseReleaseEvent(event);
   if (isEnabled()) runGuarded(onClick);

@@ -68,10 +68,12 @@ class TextBox : public QLineEdit {
   int limit_ = 0;
 };
 
-// A label that runs an action when clicked.
+// A label of the toolkit: its text is shown exactly as given, never taken
+// as markup (a host's "<b>" or "&lt;" is text like any other); it runs an
+// action when clicked.
 class ClickableLabel : public QLabel {
  public:
-  using QLabel::QLabel;
+  ClickableLabel(const QString& text, QWidget* parent);
   Action onClick;
 
  protected:

@@ -114,7 +114,7 @@ void unknownProperty(const std::string& property, const std::string& window, con
 
 rt::Value windowProperty(WindowState& window, const std::string& property) {
   WindowWidget* widget = window.widget;
-  if (property == "TITLE" || property == "CAPTION") return fromQt(widget->windowTitle());
+  if (property == "TITLE" || property == "CAPTION") return titleFromQt(widget->windowTitle());
   if (property == "VISIBLE") return widget->isVisible();
   if (property == "ENABLED") return widget->isEnabled();
   if (property == "BACKCOLOR") return colorValue(widget->palette().color(QPalette::Window));
@@ -126,7 +126,7 @@ rt::Value windowProperty(WindowState& window, const std::string& property) {
 
 void setWindowProperty(WindowState& window, const std::string& property, const rt::Value& value) {
   WindowWidget* widget = window.widget;
-  if (property == "TITLE" || property == "CAPTION") widget->setWindowTitle(toQt(value.text("SETPROPERTY")));
+  if (property == "TITLE" || property == "CAPTION") widget->setWindowTitle(titleToQt(value.text("SETPROPERTY")));
   else if (property == "VISIBLE") value.logical("SETPROPERTY") ? showWindow(window) : widget->hide();
   else if (property == "ENABLED") widget->setEnabled(value.logical("SETPROPERTY"));
   else if (property == "BACKCOLOR") {

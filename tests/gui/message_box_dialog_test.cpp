@@ -1,6 +1,7 @@
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include "gui/event_guard.h"
 #include "gui_fixture.h"
@@ -79,6 +80,21 @@ TEST_F(MessageBoxDialogTest, EachKindHasItsIconAndAnEmptyTitleUnlessGiven) {
     EXPECT_EQ(icon, expected);
     EXPECT_EQ(title, "");
   }
+}
+
+TEST_F(MessageBoxDialogTest, TitleAndTextAreShownAsWritten) {
+  QString title, text;
+  whenShown([&](QMessageBox& box) {
+    title = box.windowHandle()->title();
+    auto* label = box.findChild<QLabel*>("qt_msgbox_label");
+    label->setTextInteractionFlags(Qt::TextSelectableByKeyboard);
+    QTest::keyClick(label, Qt::Key_A, Qt::ControlModifier);
+    text = label->selectedText();
+    QTest::keyClick(&box, Qt::Key_Return);
+  });
+  gui::msgInfo("<b>5 &lt; 7</b>", "Aviso [*]");
+  EXPECT_EQ(title, "Aviso [*]");
+  EXPECT_EQ(text, "<b>5 &lt; 7</b>");
 }
 
 TEST_F(MessageBoxDialogTest, TheBoxIsOwnedByTheActiveWindow) {

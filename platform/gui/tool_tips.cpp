@@ -1,0 +1,42 @@
+#include "gui/tool_tips.h"
+
+#include <QApplication>
+#include <QHelpEvent>
+#include <QToolTip>
+
+#include "gui/widgets.h"
+
+namespace gui {
+
+namespace {
+
+// Stands in for QWidget's own handling of the tooltip request, with the
+// text escaped so that Qt's guess finds nothing to interpret. Qt's own
+// dialogs keep their tooltips as Qt wrote them.
+class LiteralToolTips : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::ToolTip || !watched->isWidgetType()) return false;
+    auto* widget = static_cast<QWidget*>(watched);
+    if (widget->toolTip().isEmpty() || !dynamic_cast<WindowWidget*>(widget->window())) return false;
+    // Spaces and line breaks stay as they are, as in a plain tooltip.
+    const QString shown = QStringLiteral("<p style='white-space:pre'>%1</p>").arg(widget->toolTip().toHtmlEscaped());
+    QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), shown, widget, QRect(), widget->toolTipDuration());
+    event->accept();
+    return true;
+  }
+};
+
+}  // namespace
+
+void showToolTipsAsWritten() {
+  static LiteralToolTips* filter = nullptr;
+  if (filter) return;
+  filter = new LiteralToolTips(qApp);
+  qApp->installEventFilter(filter);
+}
+
+}  // namespace gui

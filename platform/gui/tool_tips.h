@@ -1,0 +1,15 @@
+// Tooltips of the toolkit's controls as the host wrote them. Qt guesses
+// whether a tooltip is markup and would show "<b>Total</b>" in bold or
+// "5 &lt; 7" as "5 < 7"; the toolkit's tooltips are texts, never markup.
+// The tooltip a control holds stays the host's own text; only what the
+// user sees is made literal. Internal to the toolkit.
+#pragma once
+
+namespace gui {
+
+// Makes every control of a defined window show its tooltip literally, from
+// now on until the process ends. Requires the QApplication; a second call
+// does nothing more.
+void showToolTipsAsWritten();
+
+}  // namespace gui
