@@ -15,6 +15,10 @@ namespace tables {
 
 namespace {
 
+// The widest gap between the file's end and its next-free block that is not
+// damage: 16 MiB, more than any one memo that a tool stopped writing.
+constexpr uint32_t kMemoGapBlocks = 16 * 1024 * 1024 / kMemoBlock;
+
 std::string headerBlock(uint32_t nextFree) {
   std::string block(kMemoBlock, '\0');
   for (int i = 0; i < 4; ++i) block[i] = char(nextFree >> (8 * i) & 0xFF);
@@ -103,8 +107,14 @@ uint32_t MemoFile::append(const std::string& text) {
   struct stat st;
   if (::fstat(fd_, &st) != 0) ioError(rt::GenCode::Read, "Cannot read memo file", name_, errno);
   // A next-free number below the file's end would overwrite memos: go past.
+  // One a little past the end is what another tool leaves when it wrote the
+  // number before its memo and stopped; one far past it is damage, and a
+  // write there would make a huge file.
   uint32_t endBlock = uint32_t((uint64_t(st.st_size) + kMemoBlock - 1) / kMemoBlock);
   if (block < endBlock) block = endBlock;
+  if (block - endBlock > kMemoGapBlocks)
+    throw tableError(rt::GenCode::Corruption,
+                     "Damaged memo file (next free block " + std::to_string(block) + " far past its end)", name_);
   if (block == 0) block = 1;
   std::string data = text + "\x1A\x1A";
   data.resize((data.size() + kMemoBlock - 1) / kMemoBlock * kMemoBlock, '\0');

@@ -32,7 +32,9 @@ class MemoFile {
   // error naming the file.
   std::string read(uint32_t block);
 
-  // Stores `text` in fresh blocks and returns the first block's number.
+  // Stores `text` in fresh blocks and returns the first block's number. A
+  // next-free block far past the file's end is a run-time error naming the
+  // file, with nothing written.
   uint32_t append(const std::string& text);
 
  private:

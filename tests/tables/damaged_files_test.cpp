@@ -111,3 +111,42 @@ TEST_F(DamagedFilesTest, AnIndexOfAnotherKindIsAnError) {
   writeAll("people.cdx", index.substr(0, 100));
   expectError([] { DBUSEAREA(true, "people", "", true); }, "people.cdx", rt::GenCode::Corruption);
 }
+
+TEST_F(DamagedFilesTest, AMemoFileWhoseNextFreeBlockLiesFarPastItsEndIsAnError) {
+  DBCREATE("notes", structure({field("NOTE", "M", 10)}));
+  ASSERT_TRUE(DBUSEAREA(true, "notes", "", false));
+  ASSERT_TRUE(DBAPPEND());
+  fieldPut("NOTE", rt::Value("hello"));
+  DBCLOSEAREA();
+  const std::string table = readAll("notes.dbf");
+  const std::string memos = readAll("notes.dbt");  // blocks 0 and 1
+  auto withNextFree = [&](uint32_t next) {
+    std::string bytes = memos;
+    for (int i = 0; i < 4; ++i) bytes[size_t(i)] = char(next >> (8 * i) & 0xFF);
+    return bytes;
+  };
+  struct Case {
+    uint32_t nextFree;
+    bool damaged;
+  };
+  const std::vector<Case> cases = {{3, false}, {40, false}, {40000, true}, {0x7FFFFFFF, true}, {0xFFFFFFFF, true}};
+  for (const Case& c : cases) {
+    const std::string bytes = withNextFree(c.nextFree);
+    writeAll("notes.dbf", table);
+    writeAll("notes.dbt", bytes);
+    ASSERT_TRUE(DBUSEAREA(true, "notes", "", false));
+    if (c.damaged) {
+      expectError([] { fieldPut("NOTE", rt::Value("new")); }, "Damaged memo file (next free block", rt::GenCode::Corruption);
+      expectError([] { fieldPut("NOTE", rt::Value("new")); }, "notes.dbt", rt::GenCode::Corruption);
+      ASSERT_EQ(std::filesystem::file_size("notes.dbt"), bytes.size()) << c.nextFree << ": nothing written";
+      EXPECT_EQ(readAll("notes.dbt"), bytes) << c.nextFree << ": nothing written";
+      EXPECT_EQ(fieldGet("NOTE").text(), "hello") << c.nextFree;
+    } else {
+      fieldPut("NOTE", rt::Value("new"));
+      DBCOMMIT();
+      EXPECT_EQ(std::filesystem::file_size("notes.dbt"), uint64_t(c.nextFree + 1) * 512) << c.nextFree;
+      EXPECT_EQ(fieldGet("NOTE").text(), "new") << c.nextFree;
+    }
+    DBCLOSEAREA();
+  }
+}
