@@ -137,15 +137,28 @@ void DbfFile::writeRecord(uint32_t recno, const std::string& data) {
     std::memcpy(cache_.data() + size_t(recno - cacheFirst_) * layout_.recordLength, data.data(), layout_.recordLength);
 }
 
-void DbfFile::writeCount(uint32_t count) {
-  const char eof = '\x1A';
-  layout_.recordCount = count;
-  writeExact(layout_.recordOffset(count + 1), &eof, 1);
+void DbfFile::appendRecord(const std::string& data) {
+  const uint32_t recno = layout_.recordCount + 1;
+  const uint64_t at = layout_.recordOffset(recno);
+  struct stat st;
+  if (::fstat(fd_, &st) != 0) ioError(rt::GenCode::Write, "Cannot write table file", name_, errno);
+  // All of the record but its first byte, and the new end mark, go beyond
+  // the old end mark; only then does the deletion flag replace that mark,
+  // a write in place that needs no room.
+  std::string tail = data.substr(1) + '\x1A';
+  try {
+    writeExact(at + 1, tail.data(), tail.size());
+  } catch (...) {
+    (void)!::ftruncate(fd_, st.st_size);  // gives back what the failed write added
+    throw;
+  }
+  writeExact(at, data.data(), 1);
+  layout_.recordCount = recno;
   std::time_t now = std::time(nullptr);
   std::tm local{};
   ::localtime_r(&now, &local);
   char header[7] = {char(local.tm_year % 256), char(local.tm_mon + 1), char(local.tm_mday),
-                    char(count & 0xFF), char(count >> 8 & 0xFF), char(count >> 16 & 0xFF), char(count >> 24 & 0xFF)};
+                    char(recno & 0xFF), char(recno >> 8 & 0xFF), char(recno >> 16 & 0xFF), char(recno >> 24 & 0xFF)};
   writeExact(1, header, sizeof header);
 }
 

@@ -44,9 +44,12 @@ class DbfFile {
   // A record the file does not hold whole is a run-time error.
   void readRecord(uint32_t recno, std::string& into);
   void writeRecord(uint32_t recno, const std::string& data);
-  // Writes the count (and today's date) to the header and the end-of-file
-  // byte after the last record. Called after the records it counts.
-  void writeCount(uint32_t count);
+  // Writes `data` as the record after the count, then the new count (and
+  // today's date) to the header. The end-of-file byte moves behind the new
+  // record only once the record is whole: a write that fails (a full disk,
+  // the file-size limit) is a run-time error that leaves the file as it was,
+  // so that readers who stop at that byte see the header's count.
+  void appendRecord(const std::string& data);
 
   // Lets reads fetch many records at once; only while no other user can
   // change the file (an exclusive open or a table lock).

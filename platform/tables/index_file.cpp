@@ -69,6 +69,13 @@ IndexFile::IndexFile(const std::string& name, bool create) : name_(name), path_(
     db_ = nullptr;
     throw tableError(rt::GenCode::Open, "Cannot open index file (" + why + ")", name);
   }
+  // An index that cannot be kept current is not opened: checked before the
+  // first read, which would leave journal files beside another user's index.
+  if (sqlite3_db_readonly(db_, "main") == 1) {
+    sqlite3_close(db_);
+    db_ = nullptr;
+    throw tableError(rt::GenCode::Open, "Cannot open index file (not writable)", name);
+  }
   try {
     sqlite3_busy_timeout(db_, 30000);
     if (!exists || (create && st.st_size == 0)) {

@@ -54,8 +54,9 @@ class IndexFile {
   };
 
   // Opens index file `name` (found without regard to case); with `create`, a
-  // missing file is made empty. A missing file (without `create`) or one that
-  // is not such an index is a run-time error naming it.
+  // missing file is made empty. A missing file (without `create`), one this
+  // process may not write or one that is not such an index is a run-time
+  // error naming it, and leaves no file behind.
   IndexFile(const std::string& name, bool create);
   ~IndexFile();
   IndexFile(const IndexFile&) = delete;

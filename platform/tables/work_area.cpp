@@ -1,5 +1,7 @@
 #include "tables/work_area.h"
 
+#include <deque>
+
 #include "runtime/memvars.h"
 #include "runtime/settings.h"
 #include "runtime/text.h"
@@ -638,47 +640,56 @@ bool WorkArea::append() {
   uint32_t count = dbf_->refreshCount();
   uint32_t recno = count + 1;
   if (recno >= uint32_t(kMaxRecords)) throw tableError(rt::GenCode::Write, "Table full", file_);
+  // The new record's lock, when taken here, goes again if the append fails.
+  struct NewRecordLock {
+    int fd = -1;
+    off_t at = 0;
+    ~NewRecordLock() {
+      if (fd >= 0) unlock(fd, at, 1);
+    }
+  } newLock;
   if (shared_ && !fileLock_ && !recordLocks_.count(recno)) {
     if (!tryLock(dbf_->fd(), kRecordBase + off_t(recno), 1, LockMode::Exclusive, file_)) {
       flush();
       return false;
     }
+    newLock.fd = dbf_->fd();
+    newLock.at = kRecordBase + off_t(recno);
   }
   // Every open index first takes in what others appended without it.
   for (auto& index : indexes_)
     if (index->file->state().records != int64_t(count) && index->file->refreshState().records != int64_t(count)) reconcile(*index);
 
-  // The record being left joins the append's index transaction, so that one
-  // commit serves both; it is written after its keys, as flush() does.
+  // The keys go into open index transactions, committed only once the record
+  // and the count are written: an append that fails anywhere leaves the
+  // table and its indexes as they were, and the record being left keeps its
+  // edit. That record joins the transactions, so that one commit serves
+  // both; it is written after its keys, as flush() does.
   std::vector<KeyChanges> leftChanges;
-  uint32_t leftRecno = 0;
-  std::string leftBytes;
-  if (dirty_) {
-    leftChanges = keyChanges();
-    leftRecno = recno_;
-    leftBytes = current_.bytes();
-    dirty_ = false;
-  }
-  std::string blank = blankRecord(dbf_->layout());
-  dbf_->writeRecord(recno, blank);
-  dbf_->writeCount(recno);
-  current_.bytes() = blank;
-  current_.setRecordNumber(recno);
+  if (dirty_) leftChanges = keyChanges();
+  RecordImage fresh(dbf_->layout(), memo_.get(), file_);
+  fresh.setRecordNumber(recno);
+  std::deque<IndexFile::Transaction> transactions;
   for (size_t i = 0; i < indexes_.size(); ++i) {
     OpenIndex& index = *indexes_[i];
-    IndexFile::Transaction txn(*index.file);
+    transactions.emplace_back(*index.file);
     settlePending(index);
-    if (leftRecno != 0 && leftChanges[i].any) applyKeyChanges(index, leftChanges[i], leftRecno);
-    for (size_t t = 0; t < index.keys.size(); ++t) index.file->insert(t, keyOf(index, t, current_), recno);
+    if (dirty_ && leftChanges[i].any) applyKeyChanges(index, leftChanges[i], recno_);
+    for (size_t t = 0; t < index.keys.size(); ++t) index.file->insert(t, keyOf(index, t, fresh), recno);
     index.file->writeState({int64_t(recno), dbf_->layout().signature(), dbf_->identity()});
-    txn.commit();
   }
-  if (leftRecno != 0) {
-    dbf_->writeRecord(leftRecno, leftBytes);
+  dbf_->appendRecord(fresh.bytes());
+  for (IndexFile::Transaction& transaction : transactions) transaction.commit();
+  if (dirty_) {
+    dbf_->writeRecord(recno_, current_.bytes());
+    dirty_ = false;
     for (size_t i = 0; i < indexes_.size(); ++i)
-      if (leftChanges[i].any) indexes_[i]->ownPending.push_back(leftRecno);
+      if (leftChanges[i].any) indexes_[i]->ownPending.push_back(recno_);
   }
+  current_.bytes() = fresh.bytes();
+  current_.setRecordNumber(recno);
   if (shared_ && !fileLock_) {
+    newLock.fd = -1;
     releaseRecordLocks(recno);
     recordLocks_.insert(recno);
   }

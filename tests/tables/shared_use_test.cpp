@@ -234,3 +234,50 @@ TEST_F(SharedUseTest, OpeningWhileOthersAppendFindsNoDamageAndLosesNothing) {
   for (DBGOTOP(); !EOF_(); DBSKIP()) seen[int(fieldGet("WORKER").num())].insert(int(fieldGet("SEQ").num()));
   for (int w = 1; w <= kAppenders; ++w) EXPECT_EQ(seen[w].size(), size_t(kAppends)) << "appender " << w;
 }
+
+TEST_F(SharedUseTest, ProcessesWritingMemosAtOnceLoseNone) {
+  DBCREATE("memos", structure({field("WORKER", "N", 2), field("SEQ", "N", 6), field("NOTE", "M", 10)}));
+  constexpr int kWriters = 3;
+  constexpr int kAppends = 1000;
+  // Memos of many lengths, across block boundaries; every tenth append
+  // rewrites an earlier memo of the same writer under a record lock.
+  auto memo = [](int worker, int seq, bool rewritten) {
+    std::string head = (rewritten ? "R" : "W") + std::to_string(worker) + " S" + std::to_string(seq) + " ";
+    return head + std::string(size_t(seq * 37 % 1500), char('a' + seq % 26));
+  };
+  std::vector<std::unique_ptr<ChildProcess>> writers;
+  for (int w = 1; w <= kWriters; ++w) {
+    writers.push_back(std::make_unique<ChildProcess>([w, &memo](ChildProcess&) {
+      if (!DBUSEAREA(true, "memos", "", true)) throw 1;
+      std::map<int, long> recnoOf;
+      for (int seq = 1; seq <= kAppends; ++seq) {
+        appendWithRetry();
+        recnoOf[seq] = RECNO();
+        fieldPut("WORKER", rt::Value(w));
+        fieldPut("SEQ", rt::Value(seq));
+        fieldPut("NOTE", rt::Value(memo(w, seq, false)));
+        if (seq % 10 == 0) {
+          DBGOTO(recnoOf[seq / 2]);
+          while (!RLOCK()) {
+          }
+          fieldPut("NOTE", rt::Value(memo(w, seq / 2, true)));
+          DBUNLOCK();
+        }
+      }
+      DBCLOSEAREA();
+    }));
+  }
+  for (auto& writer : writers) EXPECT_EQ(writer->join(), 0);
+
+  ASSERT_TRUE(DBUSEAREA(true, "memos", "", true));
+  EXPECT_EQ(LASTREC(), kWriters * kAppends);
+  int wrong = 0;
+  for (DBGOTOP(); !EOF_(); DBSKIP()) {
+    int worker = int(fieldGet("WORKER").num());
+    int seq = int(fieldGet("SEQ").num());
+    bool rewritten = seq % 5 == 0 && seq <= kAppends / 2;
+    if (fieldGet("NOTE").text() != memo(worker, seq, rewritten) && ++wrong <= 5)
+      ADD_FAILURE() << "record " << RECNO() << " (writer " << worker << ", " << seq << ") holds another memo";
+  }
+  EXPECT_EQ(wrong, 0);
+}
