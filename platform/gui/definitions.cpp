@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QFile>
-#include <QGroupBox>
 #include <QIcon>
 #include <QPushButton>
 
@@ -128,7 +127,14 @@ void defineWindow(const WindowSpec& definition) {
   widget->setWindowTitle(titleToQt(definition.title));
   if (QIcon icon = loadIcon(definition.icon); !icon.isNull()) widget->setWindowIcon(icon);
   widget->setFont(toQt(definition.font, QApplication::font()));
-  if (definition.backColor) setColors(widget, std::nullopt, definition.backColor, true);
+  if (definition.backColor) {
+    // The window's own background only: its text boxes keep the system's
+    // white and its status bar the bar's own colour.
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, toQt(*definition.backColor));
+    widget->setPalette(palette);
+    widget->setAutoFillBackground(true);
+  }
   if (definition.kind == WindowKind::Modal) widget->setWindowModality(Qt::ApplicationModal);
   widget->setOuterGeometry(QRect(definition.col, definition.row, definition.width, definition.height));
   if (!definition.sizable) widget->setFixedSize(definition.width, definition.height);
@@ -196,7 +202,7 @@ void defineButton(const ButtonSpec& definition) {
 
 void defineGroupBox(const GroupBoxSpec& definition) {
   ControlState& control = newControl(definition.name, ControlKind::GroupBox, "DEFINEFRAME");
-  auto* box = new QGroupBox(toQt(definition.caption), definingWindow("DEFINEFRAME").widget);
+  auto* box = new GroupBox(toQt(definition.caption), definingWindow("DEFINEFRAME").widget);
   box->setFocusPolicy(Qt::NoFocus);
   placeWidget(box, definition.name, definition.col, definition.row, definition.width, definition.height, definition.font);
   setColors(box, definition.fontColor, definition.backColor, !definition.transparent && definition.backColor.has_value());

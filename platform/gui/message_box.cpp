@@ -6,6 +6,7 @@
 
 #include "gui/event_guard.h"
 #include "gui/qt_text.h"
+#include "gui/window_title.h"
 #include "gui/window_state.h"
 
 namespace gui {
@@ -51,6 +52,7 @@ Answer showDialog(const MessageBoxRecord& box) {
   } else {
     dialog.setDefaultButton(dialog.addButton(toQt(texts.ok), QMessageBox::AcceptRole));
   }
+  keepEmptyTitle(&dialog);
   LoopRegistration registration([&dialog] { dialog.reject(); });
   dialog.exec();
   if (box.kind != MessageBoxKind::YesNo) return Answer::Ok;

@@ -1,5 +1,6 @@
 #include "gui/status_bar.h"
 
+#include <QApplication>
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPixmap>
@@ -33,6 +34,11 @@ StatusBarWidget::StatusBarWidget(QWidget* window) : QFrame(window) {
   setFrameShadow(QFrame::Plain);
   setLineWidth(1);
   setFocusPolicy(Qt::NoFocus);
+  // The bar keeps the system's colour for bars, whatever its window's is.
+  QPalette own = palette();
+  own.setColor(QPalette::Window, QApplication::palette().color(QPalette::Window));
+  setPalette(own);
+  setAutoFillBackground(true);
   connect(&indicatorTimer_, &QTimer::timeout, this, [this] { refreshIndicators(); });
   connect(&clockTimer_, &QTimer::timeout, this, [this] { refreshClock(); });
 }

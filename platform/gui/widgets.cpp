@@ -4,6 +4,9 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QStyleOptionGroupBox>
+#include <QImage>
+#include <QPainter>
 
 #include "gui/application.h"
 #include "gui/event_guard.h"
@@ -79,6 +82,11 @@ void WindowWidget::keyPressEvent(QKeyEvent* event) {
 }
 
 bool WindowWidget::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
+    // A button that holds the focus is the default button, and looks it.
+    if (auto* button = qobject_cast<QPushButton*>(watched)) button->setDefault(event->type() == QEvent::FocusIn);
+    return false;
+  }
   if (event->type() != QEvent::KeyPress) return false;
   auto* key = static_cast<QKeyEvent*>(event);
   // The window's key bindings come before the control's own handling.
@@ -92,7 +100,12 @@ bool WindowWidget::eventFilter(QObject* watched, QEvent* event) {
   }
   if (auto* box = dynamic_cast<TextBox*>(watched)) {
     runGuarded(box->onEnter);
-    if (enterNavigation() && QApplication::focusWidget() == box && !hasPending()) focusNextChild();
+    if (enterNavigation() && QApplication::focusWidget() == box && !hasPending()) {
+      // The focus moves by keyboard as with Tab, so the new holder shows
+      // its focus frame as it would after a Tab.
+      setAttribute(Qt::WA_KeyboardFocusChange);
+      focusNextChild();
+    }
     return true;
   }
   return false;
@@ -127,6 +140,37 @@ void TextBox::normalize() {
 void TextBox::focusInEvent(QFocusEvent* event) {
   QLineEdit::focusInEvent(event);
   if (event->reason() != Qt::MouseFocusReason) selectAll();
+}
+
+void GroupBox::paintEvent(QPaintEvent* event) {
+  if (!title().isEmpty()) return QGroupBox::paintEvent(event);
+  QStyleOptionGroupBox box;
+  initStyleOption(&box);
+  QStyleOptionFrame frame;
+  frame.QStyleOption::operator=(box);
+  frame.features = box.features;
+  frame.lineWidth = box.lineWidth;
+  frame.midLineWidth = box.midLineWidth;
+  // Without a caption the style still draws the frame some rows below the
+  // box's top, as if room were kept for one; the frame is drawn that much
+  // higher, so that its top edge runs along the box's top.
+  frame.rect = rect().adjusted(0, -frameDrop(frame), 0, 0);
+  QPainter painter(this);
+  style()->drawPrimitive(QStyle::PE_FrameGroupBox, &frame, &painter, this);
+}
+
+int GroupBox::frameDrop(QStyleOptionFrame frame) const {
+  QImage probe(32, 32, QImage::Format_ARGB32_Premultiplied);
+  probe.fill(Qt::transparent);
+  frame.rect = probe.rect();
+  {
+    QPainter painter(&probe);
+    style()->drawPrimitive(QStyle::PE_FrameGroupBox, &frame, &painter, this);
+  }
+  for (int y = 0; y < probe.height(); ++y)
+    for (int x = 0; x < probe.width(); ++x)
+      if (qAlpha(probe.pixel(x, y)) != 0) return y;
+  return 0;
 }
 
 ClickableLabel::ClickableLabel(const QString& text, QWidget* parent) : QLabel(parent) {

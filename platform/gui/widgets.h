@@ -2,7 +2,9 @@
 // toolkit.
 #pragma once
 
+#include <QGroupBox>
 #include <QLabel>
+#include <QStyleOptionFrame>
 #include <QLineEdit>
 #include <QTimer>
 #include <QWidget>
@@ -66,6 +68,21 @@ class TextBox : public QLineEdit {
   void normalize();
   TextBoxKind kind_;
   int limit_ = 0;
+};
+
+// A group box whose frame, when it has no caption, runs along its own top
+// edge instead of below the room a caption would take.
+class GroupBox : public QGroupBox {
+ public:
+  using QGroupBox::QGroupBox;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  // The rows above the first one the style paints of a frame drawn in a
+  // box of its own; 0 when it paints nothing.
+  int frameDrop(QStyleOptionFrame frame) const;
 };
 
 // A label of the toolkit: its text is shown exactly as given, never taken

@@ -2,7 +2,9 @@
 // what the fields accept, Enter navigation, the support hyperlink and the
 // ways it is closed.
 #include <QIcon>
+#include <QImage>
 #include <QLabel>
+#include <QPushButton>
 #include <QTimer>
 
 #include "gui/shell.h"
@@ -127,6 +129,50 @@ TEST_F(MainWindowTest, EnterWalksTheFieldsToGenerarCsrAndFromTheKeySizeToTheCuit
   EXPECT_EQ(focusName(), "nBytes");
   press(Qt::Key_Return);
   EXPECT_EQ(focusName(), "cCuit");
+}
+
+TEST_F(MainWindowTest, OnlyTheWindowsBackgroundIsPaleYellowAndTheFrameStartsWhereDefined) {
+  const QImage window = widget(kMainWindow)->grab().toImage();
+  const QPalette system = QApplication::palette();
+  const QColor paleYellow(255, 255, 204);
+  const gui::Rect bar = gui::controlRect(kMainWindow, "StatusBar");
+  struct Spot {
+    const char* what;
+    QPoint at;
+    QColor expected;
+  };
+  const std::vector<Spot> spots = {
+      {"the window's background", {10, 215}, paleYellow},
+      {"inside the key-size box, right of its text", {410, 73}, system.color(QPalette::Base)},
+      {"inside the CUIT box", {245, 73}, QColor(255, 255, 255)},
+      {"the status bar's first item", {bar.left + 20, (bar.top + bar.bottom) / 2},
+       system.color(QPalette::Window)},
+      {"just above frame_1", {227, 44}, paleYellow},
+  };
+  for (const Spot& spot : spots)
+    EXPECT_EQ(window.pixelColor(spot.at), spot.expected) << spot.what;
+  // frame_1's top edge lies on the row it is defined at.
+  EXPECT_NE(window.pixelColor(227, 45), paleYellow);
+}
+
+TEST_F(MainWindowTest, GenerarCsrReachedByEnterShowsItsFocusAndDefaultFrameAsAfterATab) {
+  auto* generate = qobject_cast<QPushButton*>(widget(kMainWindow, "button_4"));
+  const QImage unfocused = generate->grab().toImage();
+  gui::doMethod(kMainWindow, "cResponsable", "SetFocus");
+  press(Qt::Key_Tab);
+  ASSERT_EQ(focusName(), "button_4");
+  const QImage afterTab = generate->grab().toImage();
+  EXPECT_TRUE(generate->isDefault());
+
+  gui::doMethod(kMainWindow, "cCuit", "SetFocus");
+  widget(kMainWindow)->setAttribute(Qt::WA_KeyboardFocusChange, false);  // as after a click
+  EXPECT_FALSE(generate->isDefault());
+  for (int step = 0; step < 3; ++step) press(Qt::Key_Return);
+  ASSERT_EQ(focusName(), "button_4");
+  EXPECT_TRUE(generate->isDefault());
+  const QImage afterEnter = generate->grab().toImage();
+  EXPECT_EQ(afterEnter, afterTab);
+  EXPECT_NE(afterEnter, unfocused);
 }
 
 TEST_F(MainWindowTest, TheHyperlinkWritesToTheSupportAddress) {

@@ -170,6 +170,8 @@ case "$case_name" in
     [ "$(head -c 10 movira.ini | od -An -tx1 | tr -d ' \n')" = 5b56414c4f5245535d1a ] ||
       fail "first ten bytes of movira.ini"
     grep -qa '^camino= \s*$' movira.ini || fail "key camino"
+    # A box without a title shows none, not the program's name.
+    [ -z "$(xdotool getwindowname "$ini_box")" ] || fail "ini box titled '$(xdotool getwindowname "$ini_box")'"
     enter_on_box "$ini_box"
     wait_window "$main_window"
     press_salir
