@@ -248,10 +248,10 @@ void DBUNLOCKALL();
 // a shared table, locked, the work area's other record locks released.
 // Returns true when appended; false with the network-error flag set (nothing
 // added, the record where it was) when another user's lock refused it. A
-// failed write (a full disk, the file-size limit, an index that cannot take
-// the keys) is a run-time error that adds nothing to the table (at worst, a
-// record whose keys the next user of the index makes) and keeps the edit of
-// the record being left for its writing at close.
+// failed write (a full disk, the file-size limit) is a run-time error that
+// adds nothing to the table, or, when only the index's last write fails, a
+// blank record whose keys the index's next open makes; either way the edit
+// of the record being left is kept, to be written at close.
 bool DBAPPEND();
 
 }  // namespace tables

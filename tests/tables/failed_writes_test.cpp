@@ -46,6 +46,16 @@ std::string dbfreadNames(const std::string& table) {
 
 constexpr uid_t kNobody = 65534;
 
+// In a child: the program's own error handling (a failure ends the process
+// after closing its tables), and from now on no file may grow past `bytes`;
+// a write beyond fails instead of ending the process by signal.
+void limitFileSizes(uintmax_t bytes) {
+  rt::setErrorHandler(nullptr);
+  ::signal(SIGXFSZ, SIG_IGN);
+  rlimit limit{rlim_t(bytes), rlim_t(bytes)};
+  if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(6);
+}
+
 }  // namespace
 
 using FailedWritesTest = TablesTest;
@@ -87,16 +97,11 @@ TEST_F(FailedWritesTest, AnAppendBeyondTheFileSizeLimitKeepsTheEditAndTheEndMark
   DBCLOSEALL();
   const auto size = std::filesystem::file_size("people.dbf");
   ChildProcess limited([size](ChildProcess&) {
-    // The program's own error handling: the failure ends the process after
-    // closing its tables.
-    rt::setErrorHandler(nullptr);
-    ::signal(SIGXFSZ, SIG_IGN);
     if (!DBUSEAREA(true, "people", "", false)) ::_exit(5);
     DBGOTO(2);
     fieldPut("NAME", rt::Value("Edited"));
     // Room for half a record more: writes in place still succeed.
-    rlimit limit{rlim_t(size + 15), rlim_t(size + 15)};
-    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(6);
+    limitFileSizes(size + 15);
     DBAPPEND();
     ::_exit(3);
   });
@@ -108,4 +113,30 @@ TEST_F(FailedWritesTest, AnAppendBeyondTheFileSizeLimitKeepsTheEditAndTheEndMark
   EXPECT_EQ(LASTREC(), 2);
   DBGOTO(2);
   EXPECT_EQ(rt::RTRIM(fieldGet("NAME").text()), "Edited") << "the edit of the record being left is written";
+}
+
+TEST_F(FailedWritesTest, AnIndexThatCannotGrowDuringAnAppendLeavesAConsistentTable) {
+  makePeople("people", {"Ana", "Bea"});
+  ORDCREATE("people", "name", "UPPER(NAME)");
+  DBCLOSEALL();
+  const auto size = std::filesystem::file_size("people.dbf");
+  ChildProcess limited([size](ChildProcess&) {
+    if (!DBUSEAREA(true, "people", "", true)) ::_exit(5);
+    // Room for a few records in the table, none for the index's journal:
+    // the record is written, its keys are not, and the next user's open of
+    // the index makes them.
+    limitFileSizes(size + 200);
+    DBAPPEND();
+    ::_exit(3);
+  });
+  EXPECT_EQ(limited.join(), 1) << "the failed append ends the process with its error";
+  ASSERT_TRUE(DBUSEAREA(true, "people", "", true));
+  ASSERT_TRUE(ORDSETFOCUS(rt::Value("name")));
+  long count = LASTREC();
+  EXPECT_LE(count, 3);
+  long keys = 0;
+  for (DBGOTOP(); !EOF_(); DBSKIP()) ++keys;
+  EXPECT_EQ(keys, count) << "the index covers every record of the table";
+  EXPECT_TRUE(DBSEEK(rt::Value("BEA")));
+  EXPECT_EQ(RECNO(), 2);
 }
