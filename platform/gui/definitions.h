@@ -60,13 +60,17 @@ struct WindowSpec {
   std::string icon;
   std::optional<Color> backColor;
   Font font;                   // the font of controls that name none
-  bool systemMenu = true;      // caption bar with system menu and close box
+  // Caption bar with system menu and close box. Without it nothing the user
+  // does closes the window: the window manager's close request (its menu,
+  // Alt+F4) is ignored.
+  bool systemMenu = true;
   bool minimizeBox = true;
   bool maximizeBox = true;
   bool sizable = true;         // false: fixed border, the size cannot change
   bool topmost = false;
-  // Runs when the user uses the close box (also Alt+F4); when it releases
-  // the window, the interactive close mode is not consulted.
+  // Runs when the user uses the close box (also Alt+F4) of a window that has
+  // one; when it releases the window, the interactive close mode is not
+  // consulted.
   Action onInteractiveClose;
   // Runs when the window is released, before it disappears.
   Action onRelease;

@@ -38,7 +38,10 @@ void WindowWidget::watchKeys(QWidget* control) { control->installEventFilter(thi
 
 void WindowWidget::setOuterGeometry(const QRect& outer) {
   outerSize_ = outer.size();
-  setGeometry(outer);
+  resize(outer.size());
+  // A move before the window first shows places its frame, not its client
+  // area: the window manager then keeps the frame's corner where it is.
+  move(outer.topLeft());
 }
 
 void WindowWidget::fitOuterSize() {
@@ -64,9 +67,12 @@ void WindowWidget::showEvent(QShowEvent* event) {
 }
 
 void WindowWidget::closeEvent(QCloseEvent* event) {
-  // Only the user closes through here: the toolkit releases by hiding.
+  // Only the user closes through here: the toolkit releases by hiding. A
+  // window defined without a close box offers no way to close it, so the
+  // window manager's request (its own menu, Alt+F4) is not obeyed either.
   event->ignore();
-  if (auto state = state_.lock()) runGuarded([&] { requestInteractiveClose(*state); });
+  auto state = state_.lock();
+  if (state && state->definition.systemMenu) runGuarded([&] { requestInteractiveClose(*state); });
 }
 
 void WindowWidget::resizeEvent(QResizeEvent* event) {

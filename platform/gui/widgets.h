@@ -16,9 +16,10 @@ namespace gui {
 
 class WindowState;
 
-// A defined window. The close box runs the interactive close (the window's
-// own action, then the interactive close mode); key presses of its text
-// boxes and buttons pass through its Enter handling.
+// A defined window. The close box, or the window manager's close request,
+// runs the interactive close (the window's own action, then the interactive
+// close mode); a window defined without a close box ignores the request.
+// Key presses of its text boxes and buttons pass through its Enter handling.
 class WindowWidget : public QWidget {
  public:
   WindowWidget(std::weak_ptr<WindowState> state, QWidget* parent, Qt::WindowFlags flags);
@@ -26,8 +27,9 @@ class WindowWidget : public QWidget {
   // Makes Enter in `control` follow the toolkit's rules.
   void watchKeys(QWidget* control);
 
-  // The outer size the definition asked for; the client area is what the
-  // window manager's frame leaves of it.
+  // The outer rectangle the definition asked for: the frame's top-left
+  // corner and size; the client area is what the window manager's frame
+  // leaves of it. Only before the window is first shown.
   void setOuterGeometry(const QRect& outer);
   // Once the window manager's frame is known, gives the client area what
   // the frame leaves of the outer size; only once, so that a user's later
