@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # The built program on a real X display (run inside xvfb-run), driven with
 # the keyboard alone through xdotool, in a fresh working folder.
-#   x_display_test.sh CASE PROGRAM
+#   x_display_test.sh CASE PROGRAM [CLOSE_REQUEST]
 # CASE: missing-openssl | first-start | keyboard-request |
-#       two-instances-waiting | two-instances-running | two-instances-failing
+#       two-instances-waiting | two-instances-running | two-instances-failing |
+#       close-during-a-run
 set -euo pipefail
 case_name="$1"
 program="$2"
+close_request="${3:-}"
 
 work="$(mktemp -d)"
 declare -A pids=()
@@ -261,6 +263,35 @@ SCRIPT
       pid="${pids[$instance]}"; unset "pids[$instance]"
       expect_exit 0
     done
+    ;;
+
+  close-during-a-run)
+    # The close box used while the tool runs (the window takes no input
+    # then), the instructions answered, the close box used again: the
+    # process ends with exit code 0 and no window of it is left.
+    cat > openssl.exe <<SCRIPT
+#!/bin/sh
+mkdir -p started
+while [ -e hold ]; do sleep 0.05; done
+exec $(command -v openssl) "\$@"
+SCRIPT
+    chmod +x openssl.exe
+    printf '[VALORES]\x1a\r\ncamino= \r\n' > movira.ini
+    touch hold
+    launch a
+    main="$(main_of a)"
+    request a "20-12345678-6" "acme s.a." "ana"
+    focus_on "$(wait_box_of a)"; key Return   # Yes: the key run waits for "hold"
+    until [ -d started ]; do sleep 0.05; done
+    "$close_request" "$main"
+    rm hold
+    outcome="$(wait_box_of a)"
+    [ -z "$(xdotool getwindowname "$outcome")" ] || fail "the request failed"
+    answer_box_of a                   # the instructions
+    [ -f pedido_acme_s_a_.csr ] || fail "no request file"
+    "$close_request" "$main"
+    pid="${pids[a]}"; unset "pids[a]"
+    expect_exit 0
     ;;
 
   *) fail "unknown case $case_name" ;;
