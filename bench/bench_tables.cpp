@@ -1,24 +1,31 @@
-// The table engine's speed against its baselines, measured in one run:
+// The table engine's speed against its baselines, measured in one run, each
+// figure with the table shared and with it exclusive:
 //  - seek at 1,000 and at 1,000,000 records (goal: the larger at most 3
 //    times the smaller);
+//  - seek, DBGOTO and a step in index order, exclusive against shared (goal:
+//    exclusive at least as fast, for it has the table to itself);
 //  - open a table with its index, seek one key, close, against SQLite's own
-//    open, prepared select and close on the same keys (goal: at most 1.5
-//    times SQLite);
-//  - appends per second with the index kept, in a shared table;
+//    open, prepared select and close on the same keys of the same index, a
+//    database in WAL mode (goal: at most 1.3 times SQLite);
 //  - a full scan reading a text field against shapelib's reader on the same
-//    file (goal: at least as fast).
-// Each ratio is printed after the benchmarks.
+//    file (goal: at least as fast);
+//  - appends per second with the index kept.
+// The repetitions of all benchmarks run interleaved in a random order, so
+// that a slow spell of a shared machine falls on every contender alike; the
+// ratios use the medians, printed after the benchmarks.
 #include <benchmark/benchmark.h>
 #include <shapefil.h>
 #include <sqlite3.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <random>
+#include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "runtime/runtime.h"
@@ -67,10 +74,14 @@ std::vector<std::string> lookups(long count) {
   return keys;
 }
 
+// Opens `table` shared (argument 1) or exclusive (0) in a new work area.
+void openTable(const std::string& table, const benchmark::State& state) {
+  if (!tables::DBUSEAREA(true, table, "", state.range(1) != 0)) throw std::runtime_error("cannot open " + table);
+}
+
 void BM_Seek(benchmark::State& state) {
   long count = state.range(0);
-  std::string table = count == kSmall ? "small" : "large";
-  tables::DBUSEAREA(true, table, "", true);
+  openTable(count == kSmall ? "small" : "large", state);
   tables::ORDSETFOCUS(rt::Value("code"));
   std::vector<std::string> keys = lookups(count);
   size_t i = 0;
@@ -81,22 +92,49 @@ void BM_Seek(benchmark::State& state) {
   }
   tables::DBCLOSEAREA();
 }
-// Opening and closing files lets the file system's timing vary from run to
-// run: the ratios use the median of several repetitions.
-BENCHMARK(BM_Seek)->Arg(kSmall)->Arg(kLarge)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_Seek)->ArgNames({"rows", "shared"})->ArgsProduct({{kSmall, kLarge}, {0, 1}});
+
+void BM_Goto(benchmark::State& state) {
+  openTable("large", state);
+  std::mt19937 random(13);
+  std::uniform_int_distribution<long> pick(1, kLarge);
+  std::vector<long> records;
+  for (int i = 0; i < 4096; ++i) records.push_back(pick(random));
+  size_t i = 0;
+  for (auto _ : state) {
+    tables::DBGOTO(records[i++ % records.size()]);
+    benchmark::DoNotOptimize(tables::EOF_());
+  }
+  tables::DBCLOSEAREA();
+}
+BENCHMARK(BM_Goto)->ArgNames({"rows", "shared"})->ArgsProduct({{kLarge}, {0, 1}});
+
+// One step in index order; the records of consecutive keys lie anywhere in
+// the file.
+void BM_SkipOrdered(benchmark::State& state) {
+  openTable("large", state);
+  tables::ORDSETFOCUS(rt::Value("code"));
+  tables::DBGOTOP();
+  for (auto _ : state) {
+    tables::DBSKIP();
+    if (tables::EOF_()) tables::DBGOTOP();
+  }
+  tables::DBCLOSEAREA();
+}
+BENCHMARK(BM_SkipOrdered)->ArgNames({"rows", "shared"})->ArgsProduct({{kLarge}, {0, 1}});
 
 void BM_OpenSeekClose(benchmark::State& state) {
   std::vector<std::string> keys = lookups(kSmall);
   size_t i = 0;
   for (auto _ : state) {
-    tables::DBUSEAREA(true, "small", "", true);
+    openTable("small", state);
     tables::ORDSETFOCUS(rt::Value(1));
     bool found = tables::DBSEEK(rt::Value(keys[i++ % keys.size()]));
     if (!found) state.SkipWithError("key not found");
     tables::DBCLOSEAREA();
   }
 }
-BENCHMARK(BM_OpenSeekClose)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_OpenSeekClose)->ArgNames({"rows", "shared"})->ArgsProduct({{kSmall}, {0, 1}});
 
 void BM_SqliteOpenSelectClose(benchmark::State& state) {
   std::vector<std::string> keys = lookups(kSmall);
@@ -114,14 +152,17 @@ void BM_SqliteOpenSelectClose(benchmark::State& state) {
     sqlite3_close(db);
   }
 }
-BENCHMARK(BM_SqliteOpenSelectClose)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_SqliteOpenSelectClose);
 
-void BM_AppendWithIndex(benchmark::State& state) {
-  tables::DBCREATE("appends", rt::Value::array({row("CODE", "C", 10, 0), row("NAME", "C", 30, 0)}));
-  tables::DBUSEAREA(true, "appends", "", false);
-  tables::ORDCREATE("appends", "code", "CODE");
+void BM_Append(benchmark::State& state) {
+  // A new table for each repetition.
+  static int made = 0;
+  std::string table = "appends" + std::to_string(++made);
+  tables::DBCREATE(table, rt::Value::array({row("CODE", "C", 10, 0), row("NAME", "C", 30, 0)}));
+  tables::DBUSEAREA(true, table, "", false);
+  tables::ORDCREATE(table, "code", "CODE");
   tables::DBCLOSEAREA();
-  tables::DBUSEAREA(true, "appends", "", true);
+  openTable(table, state);
   long n = 0;
   for (auto _ : state) {
     if (!tables::DBAPPEND()) state.SkipWithError("append refused");
@@ -131,10 +172,10 @@ void BM_AppendWithIndex(benchmark::State& state) {
   tables::DBCLOSEAREA();
   state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_AppendWithIndex);
+BENCHMARK(BM_Append)->ArgNames({"rows", "shared"})->ArgsProduct({{0}, {0, 1}});
 
-void BM_ScanEngine(benchmark::State& state) {
-  tables::DBUSEAREA(true, "large", "", false);
+void BM_Scan(benchmark::State& state) {
+  openTable("large", state);
   for (auto _ : state) {
     long records = 0;
     for (tables::DBGOTOP(); !tables::EOF_(); tables::DBSKIP()) {
@@ -146,7 +187,7 @@ void BM_ScanEngine(benchmark::State& state) {
   tables::DBCLOSEAREA();
   state.SetItemsProcessed(state.iterations() * kLarge);
 }
-BENCHMARK(BM_ScanEngine)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Scan)->ArgNames({"rows", "shared"})->ArgsProduct({{kLarge}, {0, 1}})->Unit(benchmark::kMillisecond);
 
 void BM_ScanShapelib(benchmark::State& state) {
   for (auto _ : state) {
@@ -177,37 +218,84 @@ class RatioReporter : public benchmark::ConsoleReporter {
   std::map<std::string, double> seconds;
 };
 
-void printRatio(const RatioReporter& reporter, const char* what, const std::string& a, const std::string& b,
+void printRatio(const RatioReporter& reporter, const std::string& what, const std::string& a, const std::string& b,
                 const char* goal) {
   auto x = reporter.seconds.find(a);
   auto y = reporter.seconds.find(b);
   if (x == reporter.seconds.end() || y == reporter.seconds.end() || y->second == 0) {
-    std::printf("%-58s  n/a\n", what);
+    std::printf("%-62s  n/a\n", what.c_str());
     return;
   }
-  std::printf("%-58s %6.2f   (goal: %s)\n", what, x->second / y->second, goal);
+  std::printf("%-62s %6.2f   (goal: %s)\n", what.c_str(), x->second / y->second, goal);
+}
+
+// The name of a benchmark run on table rows `rows`, shared or exclusive.
+std::string use(const char* name, long rows, bool shared) {
+  return std::string(name) + "/rows:" + std::to_string(rows) + "/shared:" + (shared ? "1" : "0");
+}
+
+// The index of small.dbf is the SQLite baseline's database: it must be in
+// WAL mode, as every index the engine makes.
+bool indexInWalMode() {
+  sqlite3* db = nullptr;
+  sqlite3_stmt* stmt = nullptr;
+  bool wal = sqlite3_open_v2("small.cdx", &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
+             sqlite3_prepare_v2(db, "PRAGMA journal_mode", -1, &stmt, nullptr) == SQLITE_OK &&
+             sqlite3_step(stmt) == SQLITE_ROW &&
+             std::string(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0))) == "wal";
+  sqlite3_finalize(stmt);
+  sqlite3_close(db);
+  return wal;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
+  // Interleaved repetitions unless the command line says otherwise.
+  std::vector<char*> args(argv, argv + argc);
+  char interleave[] = "--benchmark_enable_random_interleaving=true";
+  char repetitions[] = "--benchmark_repetitions=7";
+  char aggregates[] = "--benchmark_report_aggregates_only=true";
+  args.insert(args.begin() + 1, {interleave, repetitions, aggregates});
+  int count = int(args.size());
+  benchmark::Initialize(&count, args.data());
   auto folder = std::filesystem::temp_directory_path() / ("bench-tables-" + std::to_string(::getpid()));
   std::filesystem::create_directories(folder);
   std::filesystem::current_path(folder);
   makeTable("small", kSmall);
   makeTable("large", kLarge);
+  if (!indexInWalMode()) std::fprintf(stderr, "the index is not in WAL mode: the SQLite baseline is not the one meant\n");
 
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  std::printf("\nRatios\n");
-  printRatio(reporter, "seek at 1,000,000 / seek at 1,000 records", "BM_Seek/1000000", "BM_Seek/1000", "<= 3");
-  printRatio(reporter, "open+seek+close / SQLite open+select+close", "BM_OpenSeekClose", "BM_SqliteOpenSelectClose",
-             "<= 1.5");
-  printRatio(reporter, "full scan: engine / shapelib", "BM_ScanEngine", "BM_ScanShapelib", "<= 1");
-  auto appends = reporter.seconds.find("BM_AppendWithIndex");
-  if (appends != reporter.seconds.end() && appends->second > 0)
-    std::printf("%-58s %8.0f\n", "appends per second with the index kept (shared table)", 1 / appends->second);
+  std::printf("\nRatios (medians of interleaved repetitions)\n");
+  for (bool shared : {true, false}) {
+    std::string how = shared ? ", shared" : ", exclusive";
+    printRatio(reporter, "seek at 1,000,000 / seek at 1,000 records" + how, use("BM_Seek", kLarge, shared),
+               use("BM_Seek", kSmall, shared), "<= 3");
+  }
+  const std::pair<const char*, const char*> exclusiveAgainstShared[] = {
+      {"seek", "BM_Seek"}, {"DBGOTO", "BM_Goto"}, {"step in index order", "BM_SkipOrdered"}};
+  for (const auto& [what, name] : exclusiveAgainstShared)
+    printRatio(reporter, std::string(what) + ", 1,000,000 records: exclusive / shared", use(name, kLarge, false),
+               use(name, kLarge, true), "<= 1");
+  for (bool shared : {true, false}) {
+    std::string how = shared ? ", shared" : ", exclusive";
+    printRatio(reporter, "open+seek+close" + how + " / SQLite (WAL) open+select+close",
+               use("BM_OpenSeekClose", kSmall, shared), "BM_SqliteOpenSelectClose", "<= 1.3");
+  }
+  for (bool shared : {true, false}) {
+    std::string how = shared ? ", shared" : ", exclusive";
+    printRatio(reporter, "full scan" + how + ": engine / shapelib", use("BM_Scan", kLarge, shared), "BM_ScanShapelib",
+               "<= 1");
+  }
+  for (bool shared : {true, false}) {
+    auto appends = reporter.seconds.find(use("BM_Append", 0, shared));
+    if (appends != reporter.seconds.end() && appends->second > 0)
+      std::printf("%-62s %8.0f\n", shared ? "appends per second with the index kept, shared"
+                                           : "appends per second with the index kept, exclusive",
+                  1 / appends->second);
+  }
   benchmark::Shutdown();
   std::filesystem::current_path("/");
   std::filesystem::remove_all(folder);

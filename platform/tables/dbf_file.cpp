@@ -4,9 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <map>
+#include <utility>
 
 #include "tables/file_names.h"
 #include "tables/locks.h"
@@ -17,6 +20,17 @@ namespace tables {
 namespace {
 
 constexpr size_t kReadAheadBytes = 64 * 1024;
+
+// The count of this process's writes to the file `identity`, shared by
+// every DbfFile open on it.
+std::shared_ptr<uint64_t> writeCounter(const std::string& identity) {
+  static std::map<std::string, std::weak_ptr<uint64_t>> counters;
+  std::erase_if(counters, [](const auto& entry) { return entry.second.expired(); });
+  std::weak_ptr<uint64_t>& slot = counters[identity];
+  std::shared_ptr<uint64_t> counter = slot.lock();
+  if (!counter) slot = counter = std::make_shared<uint64_t>(0);
+  return counter;
+}
 
 }  // namespace
 
@@ -32,6 +46,7 @@ DbfFile::DbfFile(const std::string& name) : name_(name) {
     if (::fstat(fd_, &st) != 0) ioError(rt::GenCode::Open, "Cannot read table file", name, errno);
     if (!S_ISREG(st.st_mode)) throw tableError(rt::GenCode::Open, "Not a table file", name);
     identity_ = std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino);
+    writes_ = writeCounter(identity_);
     // The header first, the size after: another user appends the record
     // before the count, so every record the count read here covers is
     // already in the file when its size is taken.
@@ -112,32 +127,69 @@ uint32_t DbfFile::refreshCount() {
   return layout_.recordCount;
 }
 
-void DbfFile::readRecord(uint32_t recno, std::string& into) {
+void DbfFile::readRecord(uint32_t recno, std::string& into, Access access) {
   const uint32_t length = layout_.recordLength;
   into.resize(length);
-  if (readAhead_) {
-    if (cacheFirst_ == 0 || recno < cacheFirst_ || recno >= cacheFirst_ + cacheCount_) {
-      uint32_t wanted = std::max<uint32_t>(1, uint32_t(kReadAheadBytes / length));
-      uint32_t available = layout_.recordCount >= recno ? layout_.recordCount - recno + 1 : 1;
-      cacheCount_ = std::min(wanted, available);
-      cache_.resize(size_t(cacheCount_) * length);
-      cacheFirst_ = 0;
-      readExact(layout_.recordOffset(recno), cache_.data(), cache_.size());
-      cacheFirst_ = recno;
-    }
+  bool held = readAheadHolds(recno, access);
+  // A scan shows itself by its second read: the first, a goto or the top,
+  // reads one record.
+  bool forward = recno == lastRead_ + 1;
+  if (!held && access == Access::Sequential && (forward || recno + 1 == lastRead_)) {
+    fillReadAhead(recno, forward);
+    held = true;
+  }
+  lastRead_ = recno;
+  if (held) {
     std::memcpy(into.data(), cache_.data() + size_t(recno - cacheFirst_) * length, length);
     return;
   }
   readExact(layout_.recordOffset(recno), into.data(), length);
 }
 
+bool DbfFile::readAheadHolds(uint32_t recno, Access access) const {
+  if (cacheFirst_ == 0 || recno < cacheFirst_ || recno >= cacheFirst_ + cacheCount_ || writesSeen_ != *writes_)
+    return false;
+  if (!othersMayWrite_) return true;
+  return access == Access::Sequential && std::chrono::steady_clock::now() - cacheFilled_ < kReadAheadFreshness;
+}
+
+void DbfFile::fillReadAhead(uint32_t recno, bool forward) {
+  const uint32_t length = layout_.recordLength;
+  uint32_t wanted = std::max<uint32_t>(1, uint32_t(kReadAheadBytes / length));
+  uint32_t first = recno;
+  uint32_t count = 1;
+  if (!forward) {
+    count = std::min(wanted, recno);
+    first = recno - count + 1;
+  } else if (layout_.recordCount >= recno) {
+    count = std::min(wanted, layout_.recordCount - recno + 1);
+  }
+  cacheFirst_ = 0;
+  cacheCount_ = count;
+  cache_.resize(size_t(count) * length);
+  readExact(layout_.recordOffset(first), cache_.data(), cache_.size());
+  cacheFirst_ = first;
+  cacheFilled_ = std::chrono::steady_clock::now();
+  writesSeen_ = *writes_;
+}
+
+void DbfFile::countWrite() {
+  if (writesSeen_ == (*writes_)++) ++writesSeen_;
+}
+
 void DbfFile::writeRecord(uint32_t recno, const std::string& data) {
+  countWrite();
+  // Should the write fail, the record on disk is unknown: the buffer holds
+  // nothing until it is done.
+  uint32_t first = std::exchange(cacheFirst_, 0);
   writeExact(layout_.recordOffset(recno), data.data(), layout_.recordLength);
+  cacheFirst_ = first;
   if (cacheFirst_ != 0 && recno >= cacheFirst_ && recno < cacheFirst_ + cacheCount_)
     std::memcpy(cache_.data() + size_t(recno - cacheFirst_) * layout_.recordLength, data.data(), layout_.recordLength);
 }
 
 void DbfFile::appendRecord(const std::string& data) {
+  countWrite();
   const uint32_t recno = layout_.recordCount + 1;
   const uint64_t at = layout_.recordOffset(recno);
   struct stat st;
@@ -162,8 +214,12 @@ void DbfFile::appendRecord(const std::string& data) {
   writeExact(1, header, sizeof header);
 }
 
-void DbfFile::setReadAhead(bool on) {
-  readAhead_ = on;
+void DbfFile::setOthersMayWrite(bool may) {
+  othersMayWrite_ = may;
+  dropReadAhead();
+}
+
+void DbfFile::dropReadAhead() {
   cacheFirst_ = 0;
   cacheCount_ = 0;
 }

@@ -15,6 +15,14 @@
 // is not open, a wrong argument) is a run-time error raised through
 // rt::raise whose description names the operation and the file.
 //
+// What another user changed shows in a shared table as the area reaches the
+// record: a scan in natural order reads records a moment (at most 20 ms)
+// before it reaches them, every other move when it arrives, and DBSKIP(0)
+// and a record lock read the current record afresh; a change made through
+// another work area of this process shows at once. What others appended
+// shows when a scan reaches the last record it knew of, a DBGOTO asks for a
+// record past it, or LASTREC() is called.
+//
 // At the end of file the record reads as blank fields and RECNO() is one
 // more than the record count.
 #pragma once

@@ -58,7 +58,7 @@ WorkArea::WorkArea(const std::string& file, std::string alias, bool shared)
 
 WorkArea::~WorkArea() = default;
 
-void WorkArea::updateReadAhead() { dbf_->setReadAhead(!shared_ || fileLock_); }
+void WorkArea::updateReadAhead() { dbf_->setOthersMayWrite(shared_ && !fileLock_); }
 
 // ---- Indexes ----------------------------------------------------------------
 
@@ -124,7 +124,7 @@ void WorkArea::createOrder(const std::string& file, const std::string& tagName, 
   uint32_t count = dbf_->refreshCount();
   // The key type comes from the first record, or a blank one.
   RecordImage image(dbf_->layout(), memo_.get(), file_);
-  if (count > 0) dbf_->readRecord(1, image.bytes());
+  if (count > 0) dbf_->readRecord(1, image.bytes(), DbfFile::Access::Random);
   image.setRecordNumber(1);
   char keyType = keyTypeOf(key.eval(image), file);
   reconcile(*index);
@@ -132,8 +132,9 @@ void WorkArea::createOrder(const std::string& file, const std::string& tagName, 
     IndexFile::Transaction txn(*index->file);
     size_t tag = index->file->defineTag(name, keyExpr, keyType);
     compileKeys(*index);
+    dbf_->dropReadAhead();  // keys of the records as they are now
     for (uint32_t r = 1; r <= count; ++r) {
-      dbf_->readRecord(r, image.bytes());
+      dbf_->readRecord(r, image.bytes(), DbfFile::Access::Sequential);
       image.setRecordNumber(r);
       index->file->insert(tag, keyOf(*index, tag, image), r);
     }
@@ -182,7 +183,7 @@ void WorkArea::repairPending(OpenIndex& index) {
   for (uint32_t recno : stale) {
     for (size_t t = 0; t < index.file->tags().size(); ++t) index.file->removeRecord(t, recno);
     if (recno <= count) {
-      dbf_->readRecord(recno, image.bytes());
+      dbf_->readRecord(recno, image.bytes(), DbfFile::Access::Random);
       image.setRecordNumber(recno);
       for (size_t t = 0; t < index.file->tags().size(); ++t) index.file->insert(t, keyOf(index, t, image), recno);
     }
@@ -208,8 +209,9 @@ void WorkArea::commit() {
 
 void WorkArea::insertKeys(OpenIndex& index, uint32_t from, uint32_t to) {
   RecordImage image(dbf_->layout(), memo_.get(), file_);
+  dbf_->dropReadAhead();  // keys of the records as they are now
   for (uint32_t r = from; r <= to; ++r) {
-    dbf_->readRecord(r, image.bytes());
+    dbf_->readRecord(r, image.bytes(), DbfFile::Access::Sequential);
     image.setRecordNumber(r);
     for (size_t t = 0; t < index.file->tags().size(); ++t) index.file->insert(t, keyOf(index, t, image), r);
   }
@@ -288,9 +290,9 @@ std::string WorkArea::currentKey(const OrderRef& ref) { return keyOf(*ref.index,
 
 // ---- Navigation -------------------------------------------------------------
 
-void WorkArea::load(uint32_t recno) {
+void WorkArea::load(uint32_t recno, DbfFile::Access access) {
   entryKey_.reset();
-  dbf_->readRecord(recno, current_.bytes());
+  dbf_->readRecord(recno, current_.bytes(), access);
   current_.setRecordNumber(recno);
   recno_ = recno;
   eof_ = false;
@@ -313,8 +315,10 @@ void WorkArea::goTo(long recno) {
   flush();
   found_ = false;
   bof_ = false;
-  uint32_t count = shared_ ? dbf_->refreshCount() : dbf_->recordCount();
-  if (recno >= 1 && uint32_t(recno) <= count) load(uint32_t(recno));
+  // Shared tables only grow: a record within the count last read is there.
+  uint32_t count = dbf_->recordCount();
+  if (shared_ && (recno < 1 || uint32_t(recno) > count)) count = dbf_->refreshCount();
+  if (recno >= 1 && uint32_t(recno) <= count) load(uint32_t(recno), DbfFile::Access::Random);
   else setEof();
 }
 
@@ -325,12 +329,7 @@ void WorkArea::goTop() {
   if (auto ref = orderRef(order_)) {
     reconcileIfStale();
     positionAt(*ref, ref->index->file->first(ref->tag), true);
-  } else {
-    uint32_t count = shared_ ? dbf_->refreshCount() : dbf_->recordCount();
-    for (uint32_t r = 1; r <= count; ++r) {
-      load(r);
-      if (visible()) return;
-    }
+  } else if (!loadNextVisible(0)) {
     setEof();
   }
   if (eof_) bof_ = true;
@@ -343,12 +342,7 @@ void WorkArea::goBottom() {
   if (auto ref = orderRef(order_)) {
     reconcileIfStale();
     positionAt(*ref, ref->index->file->last(ref->tag), false);
-  } else {
-    uint32_t count = shared_ ? dbf_->refreshCount() : dbf_->recordCount();
-    for (uint32_t r = count; r >= 1; --r) {
-      load(r);
-      if (visible()) return;
-    }
+  } else if (!loadPreviousVisible(uint32_t(lastRec()) + 1)) {
     setEof();
   }
   if (eof_) bof_ = true;
@@ -362,7 +356,7 @@ bool WorkArea::positionAt(const OrderRef& ref, std::optional<IndexEntry> entry, 
   while (entry) {
     if (entry->recno > count) count = dbf_->refreshCount();
     if (entry->recno <= count) {
-      load(entry->recno);
+      load(entry->recno, DbfFile::Access::Random);
       if (visible()) {
         entryKey_ = entry->key;
         return true;
@@ -378,7 +372,7 @@ void WorkArea::skip(long n) {
   flush();
   found_ = false;
   if (n == 0) {
-    if (!eof_) load(recno_);
+    if (!eof_) load(recno_, DbfFile::Access::Random);
     return;
   }
   bof_ = false;
@@ -386,48 +380,46 @@ void WorkArea::skip(long n) {
   else skipNatural(n);
 }
 
+uint32_t WorkArea::loadNextVisible(uint32_t after) {
+  uint32_t count = dbf_->recordCount();
+  for (uint32_t r = after + 1;; ++r) {
+    // Another user's appends are taken in once the end is reached, so a
+    // scan reads the header once, not once a record.
+    if (r > count && (!shared_ || r > (count = dbf_->refreshCount()))) return 0;
+    load(r, DbfFile::Access::Sequential);
+    if (visible()) return r;
+  }
+}
+
+uint32_t WorkArea::loadPreviousVisible(uint32_t before) {
+  for (uint32_t r = before; r > 1;) {
+    load(--r, DbfFile::Access::Sequential);
+    if (visible()) return r;
+  }
+  return 0;
+}
+
 void WorkArea::skipNatural(long n) {
-  uint32_t count = shared_ ? dbf_->refreshCount() : dbf_->recordCount();
   if (n > 0) {
     if (eof_) return;
-    uint32_t r = recno_;
-    while (n > 0) {
-      bool moved = false;
-      while (++r <= count) {
-        load(r);
-        if (visible()) {
-          moved = true;
-          break;
-        }
-      }
-      if (!moved) {
+    for (uint32_t r = recno_; n > 0; --n)
+      if ((r = loadNextVisible(r)) == 0) {
         setEof();
         return;
       }
-      --n;
-    }
     return;
   }
-  uint32_t r = eof_ ? count + 1 : recno_;
+  uint32_t r = eof_ ? uint32_t(lastRec()) + 1 : recno_;
   uint32_t lastVisible = eof_ ? 0 : recno_;
-  while (n < 0) {
-    bool moved = false;
-    while (r > 1) {
-      load(--r);
-      if (visible()) {
-        moved = true;
-        break;
-      }
-    }
-    if (!moved) {
+  for (; n < 0; ++n) {
+    if ((r = loadPreviousVisible(r)) == 0) {
       // Before the first record: stand on the first visible one, BOF set.
-      if (lastVisible != 0) load(lastVisible);
+      if (lastVisible != 0) load(lastVisible, DbfFile::Access::Random);
       else goTop();
       bof_ = true;
       return;
     }
     lastVisible = r;
-    ++n;
   }
 }
 
@@ -453,7 +445,7 @@ void WorkArea::skipOrdered(const OrderRef& ref, long n) {
     uint32_t here = recno_;
     std::string key = entryKey_ ? *entryKey_ : currentKey(ref);
     if (!positionAt(ref, file.before(ref.tag, key, here), false)) {
-      load(here);
+      load(here, DbfFile::Access::Random);
       bof_ = true;
       return;
     }
@@ -612,7 +604,7 @@ bool WorkArea::lockRecord() {
   if (!tryLock(dbf_->fd(), kRecordBase + off_t(recno_), 1, LockMode::Exclusive, file_)) return false;
   recordLocks_.insert(recno_);
   // Another user may have changed the record before we held it.
-  if (!dirty_) load(recno_);
+  if (!dirty_) load(recno_, DbfFile::Access::Random);
   return true;
 }
 

@@ -120,13 +120,19 @@ class WorkArea {
 
   std::optional<OrderRef> orderRef(int order) const;
   void compileKeys(OpenIndex& index);
-  void load(uint32_t recno);
+  // Makes record `recno` current, read as `access` says.
+  void load(uint32_t recno, DbfFile::Access access);
   void setEof();
   bool visible() const;
   bool canWrite() const;
   void requireWrite() const;
   std::string keyOf(const OpenIndex& index, size_t tag, const RecordImage& image) const;
   std::string currentKey(const OrderRef& ref);
+  // In natural order, the first visible record after `after` (before
+  // `before`), made current; 0 when there is none, the area then standing on
+  // the last record tried.
+  uint32_t loadNextVisible(uint32_t after);
+  uint32_t loadPreviousVisible(uint32_t before);
   void skipNatural(long n);
   void skipOrdered(const OrderRef& ref, long n);
   bool positionAt(const OrderRef& ref, std::optional<IndexEntry> entry, bool forward);

@@ -105,3 +105,39 @@ TEST_F(TablesTest, BlocksOfTheHostServeAsConditions) {
   EXPECT_TRUE(LOCATE(Condition(rt::Value::block([](const rt::Args&) { return rt::Value(fieldGet("NAME").text()[0] == 'C'); }))));
   EXPECT_EQ(RECNO(), 3);
 }
+
+// With the table to itself (exclusive, or locked) a scan reads many records
+// at once: forward, backward, from a goto, after an edit, every record read
+// must be the one asked for, as last written.
+TEST_F(TablesTest, ScansAcrossReadAheadBuffersReadEachRecordAsWritten) {
+  const long count = 5000;  // a few read-ahead buffers' worth
+  makePeople("many", std::vector<std::string>(size_t(count), "Someone"));
+  DBCLOSEAREA();
+  for (bool shared : {false, true}) {
+    SCOPED_TRACE(shared ? "shared, table locked" : "exclusive");
+    ASSERT_TRUE(DBUSEAREA(true, "many", "", shared));
+    ASSERT_TRUE(FLOCK());
+    auto expectRecord = [](long recno) {
+      EXPECT_EQ(RECNO(), recno);
+      EXPECT_EQ(fieldGet("CODE").text(), rt::STRZERO(recno, 6)) << "record " << recno;
+    };
+    long expected = 1;
+    for (DBGOTOP(); !EOF_(); DBSKIP(), ++expected) {
+      expectRecord(expected);
+      if (expected == 2500) fieldPut("NAME", rt::Value(shared ? "Edited twice" : "Edited"));
+    }
+    EXPECT_EQ(expected, count + 1);
+    expected = count;
+    for (DBGOBOTTOM(); !BOF_(); DBSKIP(-1), --expected) {
+      expectRecord(expected);
+      if (expected == 2500) {
+        EXPECT_EQ(rt::ALLTRIM(fieldGet("NAME").text()), shared ? "Edited twice" : "Edited");
+      }
+    }
+    EXPECT_EQ(expected, 0);
+    DBGOTO(3900);
+    for (long recno = 3900; recno >= 3000; --recno, DBSKIP(-1)) expectRecord(recno);
+    for (long recno = 2999; recno <= 4000; ++recno, DBSKIP()) expectRecord(recno);
+    DBCLOSEAREA();
+  }
+}

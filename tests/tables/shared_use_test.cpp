@@ -3,6 +3,7 @@
 // middle of its appends.
 #include <sys/stat.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -10,6 +11,7 @@
 #include <set>
 
 #include "child_process.h"
+#include "tables/dbf_file.h"
 #include "tables_fixture.h"
 
 using namespace tables;
@@ -26,6 +28,22 @@ class SharedUseTest : public TablesTest {
   }
 
   static std::string seqKey(int worker, int seq) { return rt::STR(worker, 2) + rt::STR(seq, 8); }
+
+  // Lets more time pass than a scan serves records read ahead.
+  static void waitPastReadAheadFreshness() {
+    auto start = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() - start < 5 * DbfFile::kReadAheadFreshness) ::usleep(1000);
+  }
+
+  // Fills the table with records 1 to `count`, each with its number in SEQ.
+  static void fillInOrder(int count) {
+    ASSERT_TRUE(DBUSEAREA(true, "shared", "", false));
+    for (int seq = 1; seq <= count; ++seq) {
+      ASSERT_TRUE(DBAPPEND());
+      fieldPut("SEQ", rt::Value(seq));
+    }
+    DBCLOSEAREA();
+  }
 
   // One try after another until the append is granted.
   static void appendWithRetry() {
@@ -280,4 +298,177 @@ TEST_F(SharedUseTest, ProcessesWritingMemosAtOnceLoseNone) {
       ADD_FAILURE() << "record " << RECNO() << " (writer " << worker << ", " << seq << ") holds another memo";
   }
   EXPECT_EQ(wrong, 0);
+}
+
+// A scan reads the header's count once, and again when it reaches the end:
+// what another process appended before that moment is scanned too, in every
+// road that runs into the end of the table.
+TEST_F(SharedUseTest, ScansTakeInWhatAnotherProcessAppendedWhenTheyReachTheEnd) {
+  fillInOrder(5);
+  // Appends `n` records numbered on from the table's count, each time the
+  // parent asks.
+  ChildProcess appender([](ChildProcess& self) {
+    if (!DBUSEAREA(true, "shared", "", true)) throw 1;
+    for (int n : {3, 1, 1, 1, 1}) {
+      self.awaitParent();
+      for (int i = 0; i < n; ++i) {
+        appendWithRetry();
+        fieldPut("SEQ", rt::Value(LASTREC()));
+        fieldPut("NAME", rt::Value("LATE " + std::to_string(LASTREC())));
+      }
+      DBUNLOCK();
+      self.tellParent();
+    }
+  });
+  auto appendInChild = [&appender] {
+    appender.tellChild();
+    appender.awaitChild();
+  };
+  ASSERT_TRUE(DBUSEAREA(true, "shared", "", true));
+  DBGOTOP();
+  DBSKIP(2);
+  ASSERT_EQ(fieldGet("SEQ").num(), 3);
+  appendInChild();  // records 6 to 8
+  std::vector<int> seen;
+  for (DBSKIP(); !EOF_(); DBSKIP()) seen.push_back(int(fieldGet("SEQ").num()));
+  EXPECT_EQ(seen, (std::vector<int>{4, 5, 6, 7, 8})) << "a skip past the count read at the start";
+  EXPECT_EQ(RECNO(), 9);
+
+  appendInChild();  // record 9
+  DBSKIP(-1);
+  EXPECT_EQ(RECNO(), 9) << "a step back from the end";
+
+  appendInChild();  // record 10
+  DBGOTO(10);
+  EXPECT_FALSE(EOF_()) << "a goto past the count read before";
+  EXPECT_EQ(fieldGet("SEQ").num(), 10);
+
+  DBSETFILTER(Condition("NAME = 'LATE 11'"));
+  DBGOTOP();
+  EXPECT_TRUE(EOF_());
+  appendInChild();  // record 11, after every record the filter hides
+  DBGOTOP();
+  EXPECT_EQ(RECNO(), 11) << "a filtered top";
+  DBCLEARFILTER();
+
+  ASSERT_TRUE(FLOCK());
+  for (DBGOTOP(); !EOF_(); DBSKIP()) {
+  }
+  DBUNLOCK();
+  appendInChild();  // record 12, after a scan through the read-ahead buffer
+  DBGOTO(11);
+  DBSKIP();
+  EXPECT_EQ(RECNO(), 12) << "a skip after the table lock";
+  EXPECT_EQ(fieldGet("SEQ").num(), 12);
+  EXPECT_EQ(appender.join(), 0);
+}
+
+// Scans running while another process appends as fast as it can: each runs
+// from the first record on, without a gap, without an error, and sees at
+// least as many records as the one before (a record still being written
+// may read as it stood a moment before); once the appender is done and a
+// moment has passed, a scan sees every record as written.
+TEST_F(SharedUseTest, ScansWhileAnotherProcessAppendsSeeEveryRecord) {
+  constexpr int kAppends = 3000;
+  ChildProcess appender([](ChildProcess& self) {
+    if (!DBUSEAREA(true, "shared", "", true)) throw 1;
+    self.tellParent();
+    for (int seq = 1; seq <= kAppends; ++seq) {
+      appendWithRetry();
+      fieldPut("SEQ", rt::Value(LASTREC()));
+      DBUNLOCK();
+    }
+  });
+  appender.awaitChild();
+  ASSERT_TRUE(DBUSEAREA(true, "shared", "", true));
+  DBSETORDER(0);
+  long unlike = 0;  // records of the last scan that differ from the final
+  auto scan = [&unlike] {
+    long expected = 1;
+    unlike = 0;
+    for (DBGOTOP(); !EOF_(); DBSKIP(), ++expected) {
+      EXPECT_EQ(RECNO(), expected);
+      if (RECNO() != expected) break;
+      unlike += long(fieldGet("SEQ").num()) != expected;
+    }
+    return expected - 1;
+  };
+  long scans = 0;
+  long last = 0;
+  for (; LASTREC() < kAppends; ++scans) {
+    long seen = scan();
+    EXPECT_GE(seen, last) << "a scan saw fewer records than the one before";
+    last = seen;
+  }
+  EXPECT_EQ(appender.join(), 0);
+  EXPECT_GT(scans, 0);
+  waitPastReadAheadFreshness();
+  EXPECT_EQ(scan(), kAppends);
+  EXPECT_EQ(unlike, 0);
+}
+
+// A shared scan reads records ahead of itself, but what is read ahead never
+// hides a change: one made through another work area of this process shows
+// at once, one made by another process once a pause longer than the read
+// ahead's freshness has passed, and a lock or DBSKIP(0) reads the record
+// afresh.
+TEST_F(SharedUseTest, ASharedScanSeesChangesMadeAheadOfIt) {
+  // Without an index a write is quick enough to land within the freshness
+  // of what the scan read ahead, which is what this test is about.
+  std::filesystem::remove("shared.cdx");
+  fillInOrder(100);
+  // Renames the record the parent names, each time it asks.
+  int ask[2];
+  ASSERT_EQ(::pipe(ask), 0);
+  ChildProcess renamer([&ask](ChildProcess& self) {
+    if (!DBUSEAREA(true, "shared", "", true)) throw 1;
+    for (int round = 0; round < 3; ++round) {
+      int recno = 0;
+      if (::read(ask[0], &recno, sizeof recno) != sizeof recno) throw 2;
+      DBGOTO(recno);
+      while (!RLOCK()) {
+      }
+      fieldPut("NAME", rt::Value("CHANGED BY CHILD"));
+      DBUNLOCK();
+      self.tellParent();
+    }
+  });
+  auto renameInChild = [&](int recno) {
+    ASSERT_EQ(::write(ask[1], &recno, sizeof recno), ssize_t(sizeof recno));
+    renamer.awaitChild();
+  };
+  auto name = [] { return rt::ALLTRIM(fieldGet("NAME").text()); };
+
+  ASSERT_TRUE(DBUSEAREA(true, "shared", "scan", true));
+  ASSERT_TRUE(DBUSEAREA(true, "shared", "other", true));
+  DBSELECTAREA("scan");
+  DBGOTOP();
+  DBSKIP();  // a scan from here on
+  DBSELECTAREA("other");
+  DBGOTO(10);
+  ASSERT_TRUE(RLOCK());
+  fieldPut("NAME", rt::Value("CHANGED HERE"));
+  DBUNLOCK();
+  DBSELECTAREA("scan");
+  DBSKIP(8);
+  EXPECT_EQ(name(), "CHANGED HERE") << "another work area's change";
+
+  renameInChild(20);
+  waitPastReadAheadFreshness();
+  DBSKIP(10);
+  EXPECT_EQ(RECNO(), 20);
+  EXPECT_EQ(name(), "CHANGED BY CHILD") << "another process's change, after a pause";
+
+  DBSKIP();
+  renameInChild(21);
+  DBSKIP(0);
+  EXPECT_EQ(name(), "CHANGED BY CHILD") << "DBSKIP(0)";
+  renameInChild(22);
+  DBSKIP();
+  ASSERT_TRUE(RLOCK());
+  EXPECT_EQ(name(), "CHANGED BY CHILD") << "a record lock";
+  DBUNLOCK();
+  EXPECT_EQ(renamer.join(), 0);
+  ::close(ask[0]);
+  ::close(ask[1]);
 }
