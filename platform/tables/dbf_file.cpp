@@ -133,7 +133,7 @@ void DbfFile::readRecord(uint32_t recno, std::string& into, Access access) {
   bool held = readAheadHolds(recno, access);
   // A scan shows itself by its second read: the first, a goto or the top,
   // reads one record.
-  bool forward = recno == lastRead_ + 1;
+  bool forward = lastRead_ != 0 && recno == lastRead_ + 1;
   if (!held && access == Access::Sequential && (forward || recno + 1 == lastRead_)) {
     fillReadAhead(recno, forward);
     held = true;
