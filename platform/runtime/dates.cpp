@@ -1,6 +1,7 @@
 #include "runtime/dates.h"
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <ctime>
 #include <thread>
@@ -14,12 +15,14 @@ namespace {
 
 // Day numbers of the proleptic Gregorian calendar, counted as the Julian day
 // number so that dates compare and subtract as plain integers.
-int64_t toJulian(int year, int month, int day) {
+constexpr int64_t toJulian(int year, int month, int day) {
   int a = (14 - month) / 12;
   int64_t y = int64_t(year) + 4800 - a;
   int m = month + 12 * a - 3;
   return day + (153 * m + 2) / 5 + 365 * y + y / 4 - y / 100 + y / 400 - 32045;
 }
+
+constexpr int64_t kLastDay = toJulian(9999, 12, 31);
 
 bool leap(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
 
@@ -59,6 +62,16 @@ void splitDate(Date date, int& year, int& month, int& day) {
   day = int(e - (153 * m + 2) / 5 + 1);
   month = int(m + 3 - 12 * (m / 10));
   year = int(100 * b + d - 4800 + m / 10);
+}
+
+std::optional<Date> addDays(Date date, double days) {
+  double whole = std::round(days);
+  // Compared as doubles, so that no count is converted before it is known
+  // to fit.
+  if (!(std::fabs(whole) <= 2.0 * double(kLastDay))) return std::nullopt;
+  double result = double(date.julian) + whole;
+  if (!(std::fabs(result) <= double(kLastDay))) return std::nullopt;
+  return Date{int64_t(result)};
 }
 
 Date DATE() {

@@ -2,6 +2,7 @@
 // century flag and epoch of the settings.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "runtime/value.h"
@@ -10,6 +11,13 @@ namespace rt {
 
 Date makeDate(int year, int month, int day);  // the empty date when invalid
 void splitDate(Date date, int& year, int& month, int& day);
+
+// The date `days` days after `date` (before it when negative), the days
+// rounded to a whole number, halves away from zero. Nothing when the result
+// would lie farther from day 0 than the last day of the year 9999, either
+// way: no calendar shows such a day, and a count that large (1e30, or one
+// that is not a number) holds no day count at all.
+std::optional<Date> addDays(Date date, double days);
 
 Date DATE();                          // today
 std::string DTOC(Date date);          // by the date format; blanks when empty

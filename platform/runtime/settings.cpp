@@ -50,7 +50,11 @@ Value SET(int id, const Value& next) {
     case kSetLanguage: return swapText(s.language, next);
     case kSetEpoch: {
       Value old(s.epoch);
-      if (!next.isNil()) s.epoch = int(next.num("SET"));
+      if (!next.isNil()) {
+        double year = next.num("SET");
+        if (!(year >= 0 && year <= 9999)) argumentError("SET", "epoch out of range", {Value(id), next});
+        s.epoch = int(year);
+      }
       return old;
     }
   }

@@ -34,8 +34,9 @@ struct Settings {
 Settings& settings();
 
 // SET(id [, new]): returns the setting's value before the call; a logical
-// setting takes true/false or "ON"/"OFF"; an unknown number or a value of
-// the wrong type is a run-time error.
+// setting takes true/false or "ON"/"OFF"; the epoch a year from 0 to 9999.
+// An unknown number, a value of the wrong type or an epoch out of range is a
+// run-time error.
 Value SET(int id, const Value& newValue = Value());
 
 // SET CENTURY ON/OFF: four- or two-digit years in DTOC and the date format.

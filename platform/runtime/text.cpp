@@ -163,6 +163,14 @@ size_t AT(const std::string& needle, const std::string& haystack) {
   return found == std::string::npos ? 0 : found + 1;
 }
 
+long wholeCount(double number) {
+  // Every double below 2^63 in size converts to a long; larger ones, and
+  // NaN, do not convert at all.
+  constexpr double kLimit = 9.2e18;
+  if (std::isnan(number)) return 0;
+  return long(std::clamp(number, -kLimit, kLimit));
+}
+
 std::string SUBSTR(const std::string& text, long start, long count) {
   long length = long(text.size());
   if (start < 0) start = std::max(0L, length + start) + 1;

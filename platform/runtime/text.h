@@ -51,6 +51,12 @@ bool textEquals(const std::string& left, const std::string& right);
 // "==": whole texts, byte for byte.
 inline bool textExactlyEquals(const std::string& a, const std::string& b) { return a == b; }
 
+// A count or position given as a number, as the text functions take it: the
+// fraction dropped, and a number beyond what a long holds taken as the
+// nearest one it holds (LEFT(text, 1e30) is the whole text). Not a number
+// counts as 0.
+long wholeCount(double number);
+
 // Position of `needle` in `haystack`, 1-based, 0 when absent or empty.
 size_t AT(const std::string& needle, const std::string& haystack);
 // SUBSTR from 1-based `start` (0 counts as 1, a negative start counts from

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cmath>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "runtime/dates.h"
@@ -63,6 +64,12 @@ int compareValues(const rt::Value& a, const rt::Value& b, const char* op) {
   }
 }
 
+rt::Date shiftedDate(rt::Date date, double days, const char* op, const rt::Value& l, const rt::Value& r) {
+  std::optional<rt::Date> shifted = rt::addDays(date, days);
+  if (!shifted) evalError(std::string("date out of range for ") + op, {l, r});
+  return *shifted;
+}
+
 bool equalValues(const rt::Value& a, const rt::Value& b, bool exact) {
   if (a.isText() && b.isText()) return exact ? a.text() == b.text() : rt::textEquals(a.text(), b.text());
   return compareValues(a, b, "=") == 0;
@@ -95,12 +102,12 @@ struct Binary : ExpressionNode {
     if (op == "+") {
       if (l.isText() && r.isText()) return l.text() + r.text();
       if (l.isNumber() && r.isNumber()) return rt::Value::number(l.num() + r.num(), std::max(l.width(), r.width()), std::max(l.decimals(), r.decimals()));
-      if (l.isDate() && r.isNumber()) return rt::Date{l.date().julian + int64_t(std::llround(r.num()))};
+      if (l.isDate() && r.isNumber()) return shiftedDate(l.date(), r.num(), "+", l, r);
       evalError("mismatched types for +", {l, r});
     }
     if (op == "-") {
       if (l.isNumber() && r.isNumber()) return rt::Value::number(l.num() - r.num(), std::max(l.width(), r.width()), std::max(l.decimals(), r.decimals()));
-      if (l.isDate() && r.isNumber()) return rt::Date{l.date().julian - int64_t(std::llround(r.num()))};
+      if (l.isDate() && r.isNumber()) return shiftedDate(l.date(), -r.num(), "-", l, r);
       if (l.isDate() && r.isDate()) return rt::Value(double(l.date().julian - r.date().julian));
       if (l.isText() && r.isText()) return rt::RTRIM(l.text()) + r.text() + std::string(l.text().size() - rt::RTRIM(l.text()).size(), ' ');
       evalError("mismatched types for -", {l, r});
@@ -167,7 +174,7 @@ const std::string& textArg(const std::vector<rt::Value>& v, size_t i, const char
 
 long numberArg(const std::vector<rt::Value>& v, size_t i, const char* fn) {
   if (!v[i].isNumber()) evalError(std::string("number expected by ") + fn, v);
-  return long(v[i].num());
+  return rt::wholeCount(v[i].num());
 }
 
 struct BuiltinSpec {

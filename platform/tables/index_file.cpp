@@ -34,6 +34,25 @@ const char* const kSchema =
     "INSERT OR IGNORE INTO state VALUES(1, -1, '', '', 0);"
     "CREATE TABLE IF NOT EXISTS pending(recno INTEGER PRIMARY KEY);";
 
+// A statement prepared for one use and finalized however the use ends.
+class Query {
+ public:
+  Query(sqlite3* db, const char* sql) {
+    if (sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr) != SQLITE_OK) {
+      sqlite3_finalize(stmt_);
+      stmt_ = nullptr;
+    }
+  }
+  ~Query() { sqlite3_finalize(stmt_); }
+  Query(const Query&) = delete;
+  Query& operator=(const Query&) = delete;
+  explicit operator bool() const { return stmt_ != nullptr; }
+  sqlite3_stmt* get() const { return stmt_; }
+
+ private:
+  sqlite3_stmt* stmt_ = nullptr;
+};
+
 }  // namespace
 
 char keyTypeOf(const rt::Value& value, const std::string& fileName) {
@@ -126,50 +145,56 @@ bool IndexFile::reloadIfRedefined() {
   return true;
 }
 
+std::string IndexFile::textColumn(sqlite3_stmt* stmt, int column, const std::string& what) {
+  const unsigned char* text = sqlite3_column_text(stmt, column);
+  if (text == nullptr) throw tableError(rt::GenCode::Corruption, "Damaged index file (no " + what + ")", name_);
+  return std::string(reinterpret_cast<const char*>(text), size_t(sqlite3_column_bytes(stmt, column)));
+}
+
+void IndexFile::readState(sqlite3_stmt* stmt) {
+  state_.records = sqlite3_column_int64(stmt, 0);
+  state_.layout = textColumn(stmt, 1, "table layout");
+  state_.identity = textColumn(stmt, 2, "table identity");
+}
+
 void IndexFile::load() {
-  sqlite3_stmt* stmt = nullptr;
   const char* sql =
       "SELECT s.records, s.layout, s.identity, t.id, t.name, t.expr, t.keytype,"
       " EXISTS(SELECT 1 FROM pending), s.generation FROM state s LEFT JOIN tags t ORDER BY t.id";
-  if (sqlite3_prepare_v2(db_, sql, -1, &stmt, nullptr) != SQLITE_OK) fail("not an index file");
+  Query query(db_, sql);
+  if (!query) fail("not an index file");
+  sqlite3_stmt* stmt = query.get();
   tags_.clear();
   int rc;
   bool any = false;
   while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
     any = true;
-    state_.records = sqlite3_column_int64(stmt, 0);
-    state_.layout = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1));
-    state_.identity = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 2));
+    readState(stmt);
     hadPending_ = sqlite3_column_int(stmt, 7) != 0;
     generation_ = sqlite3_column_int64(stmt, 8);
     if (sqlite3_column_type(stmt, 3) == SQLITE_NULL) continue;
     Tag tag;
     tag.id = sqlite3_column_int64(stmt, 3);
-    tag.name = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 4));
-    tag.expression = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 5));
+    tag.name = textColumn(stmt, 4, "tag name");
+    tag.expression = textColumn(stmt, 5, "key expression of tag " + tag.name);
     const char* type = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 6));
     tag.keyType = type && *type ? *type : 'C';
-    if (std::strchr("CNDL", tag.keyType) == nullptr) {
-      sqlite3_finalize(stmt);
+    if (std::strchr("CNDL", tag.keyType) == nullptr)
       throw tableError(rt::GenCode::Corruption, "Damaged index file (tag " + tag.name + ")", name_);
-    }
     tags_.push_back(tag);
   }
-  sqlite3_finalize(stmt);
   if (rc != SQLITE_DONE) fail("cannot read its tags");
   if (!any) throw tableError(rt::GenCode::Corruption, "Damaged index file (no state)", name_);
   statements_.assign(tags_.size(), std::vector<sqlite3_stmt*>(kStatementCount, nullptr));
 }
 
 const IndexState& IndexFile::refreshState() {
-  sqlite3_stmt* stmt = nullptr;
-  if (sqlite3_prepare_v2(db_, "SELECT records, layout, identity FROM state", -1, &stmt, nullptr) != SQLITE_OK) fail("cannot read its state");
-  if (sqlite3_step(stmt) == SQLITE_ROW) {
-    state_.records = sqlite3_column_int64(stmt, 0);
-    state_.layout = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1));
-    state_.identity = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 2));
-  }
-  sqlite3_finalize(stmt);
+  Query query(db_, "SELECT records, layout, identity FROM state");
+  if (!query) fail("cannot read its state");
+  int rc = sqlite3_step(query.get());
+  if (rc == SQLITE_ROW) readState(query.get());
+  else if (rc == SQLITE_DONE) throw tableError(rt::GenCode::Corruption, "Damaged index file (no state)", name_);
+  else fail("cannot read its state");
   return state_;
 }
 

@@ -68,7 +68,8 @@ class IndexFile {
   const IndexState& state() const { return state_; }
   // Whether records were marked pending when the file was opened.
   bool hadPending() const { return hadPending_; }
-  // Re-reads the state row (another process may have changed it).
+  // Re-reads the state row (another process may have changed it); a
+  // missing or damaged row is a run-time error naming the file.
   const IndexState& refreshState();
   // Reads the tags again when another user defined or replaced one since
   // they were read; true when it did, and the keys must be compiled anew.
@@ -128,6 +129,11 @@ class IndexFile {
   void exec(const char* sql);
   [[noreturn]] void fail(const std::string& what);
   void load();
+  // The text in `column` of the row `stmt` stands on; NULL, which no sound
+  // index holds, is damage named by `what`.
+  std::string textColumn(sqlite3_stmt* stmt, int column, const std::string& what);
+  // Takes records, layout and identity from the first three columns.
+  void readState(sqlite3_stmt* stmt);
 
   std::string name_;
   std::string path_;

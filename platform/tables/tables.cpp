@@ -420,7 +420,7 @@ void DBCREATE(const std::string& file, const rt::Value& structure) {
       field.type = type.empty() ? '?' : type[0];
       double length = cells[2].num("DBCREATE");
       double decimals = cells[3].num("DBCREATE");
-      if (length < 0 || length > 255 || decimals < 0 || decimals > 255)
+      if (!(length >= 0 && length <= 255 && decimals >= 0 && decimals <= 255))
         throw tableError(rt::GenCode::Argument, "Field " + field.name + ": length out of range", name);
       field.length = int(length);
       field.decimals = int(decimals);

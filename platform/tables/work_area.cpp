@@ -64,8 +64,16 @@ void WorkArea::updateReadAhead() { dbf_->setOthersMayWrite(shared_ && !fileLock_
 
 void WorkArea::compileKeys(OpenIndex& index) {
   index.keys.clear();
-  for (const IndexFile::Tag& tag : index.file->tags())
-    index.keys.push_back(std::make_unique<Expression>(tag.expression, current_));
+  for (const IndexFile::Tag& tag : index.file->tags()) {
+    try {
+      index.keys.push_back(std::make_unique<Expression>(tag.expression, current_));
+    } catch (const rt::Error& error) {
+      // Every tag was written with a key that compiled here: the file is at
+      // fault, and the user must learn which file and which tag.
+      throw tableError(rt::GenCode::Corruption, "Damaged index file (tag " + tag.name + ": " + error.description + ")",
+                       index.file->name());
+    }
+  }
 }
 
 void WorkArea::openIndex(const std::string& file) {
@@ -253,9 +261,9 @@ bool WorkArea::setOrder(const rt::Value& nameOrNumber) {
     return true;
   }
   if (nameOrNumber.isNumber()) {
-    int order = int(nameOrNumber.num());
-    bool exists = order == 0 || orderRef(order).has_value();
-    order_ = exists ? order : 0;
+    long order = rt::wholeCount(nameOrNumber.num());
+    bool exists = order == 0 || (order <= orderCount() && orderRef(int(order)).has_value());
+    order_ = exists ? int(order) : 0;
     return exists;
   }
   std::string name = rt::UPPER(rt::ALLTRIM(nameOrNumber.text("ORDSETFOCUS")));

@@ -119,6 +119,8 @@ class WorkArea {
   };
 
   std::optional<OrderRef> orderRef(int order) const;
+  // Compiles the key of every tag; one that does not compile is a run-time
+  // error naming the index file and the tag.
   void compileKeys(OpenIndex& index);
   // Makes record `recno` current, read as `access` says.
   void load(uint32_t recno, DbfFile::Access access);

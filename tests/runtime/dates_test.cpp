@@ -1,5 +1,8 @@
 #include "runtime/dates.h"
 
+#include <cmath>
+#include <cstdint>
+
 #include "runtime/settings.h"
 #include "support/runtime_fixture.h"
 
@@ -50,6 +53,27 @@ TEST_F(DatesTest, DtosAndStodRoundTrip) {
 TEST_F(DatesTest, DatesCompareAsDayNumbers) {
   EXPECT_EQ(rt::makeDate(2024, 3, 1).julian - rt::makeDate(2024, 2, 28).julian, 2);
   EXPECT_EQ(rt::makeDate(2023, 3, 1).julian - rt::makeDate(2023, 2, 28).julian, 1);
+}
+
+TEST_F(DatesTest, DaysAreAddedWithinTheCalendar) {
+  const rt::Date day = rt::makeDate(2024, 3, 5);
+  struct Case {
+    rt::Date from;
+    double days;
+    const char* dtos;  // nullptr: no such date
+  } cases[] = {
+      {day, 0.5, "20240306"},        {day, -0.5, "20240304"},
+      {day, -65, "20231231"},        {rt::makeDate(9999, 12, 30), 1, "99991231"},
+      {rt::makeDate(9999, 12, 31), 1, nullptr},
+      {day, 1e30, nullptr},          {day, -1e30, nullptr},
+      {day, HUGE_VAL, nullptr},      {day, std::nan(""), nullptr},
+      {rt::Date{INT64_MAX}, -1, nullptr},
+  };
+  for (const auto& c : cases) {
+    std::optional<rt::Date> got = rt::addDays(c.from, c.days);
+    if (c.dtos) EXPECT_EQ(got ? rt::DTOS(*got) : "none", c.dtos) << c.days;
+    else EXPECT_FALSE(got.has_value()) << c.days;
+  }
 }
 
 TEST_F(DatesTest, ClockTexts) {

@@ -1,5 +1,8 @@
 #include "runtime/text.h"
 
+#include <cmath>
+#include <limits>
+
 #include "runtime/settings.h"
 #include "support/runtime_fixture.h"
 
@@ -137,6 +140,18 @@ TEST_F(TextTest, SubstringsAndPadding) {
   EXPECT_EQ(rt::AT("MUN", "HOLA MUNDO"), 6u);
   EXPECT_EQ(rt::AT("", "HOLA"), 0u);
   EXPECT_EQ(rt::AT("X", "HOLA"), 0u);
+}
+
+TEST_F(TextTest, CountsBeyondALongAreTheNearestOne) {
+  const long most = std::numeric_limits<long>::max() / 2;
+  EXPECT_EQ(rt::wholeCount(7.9), 7);
+  EXPECT_EQ(rt::wholeCount(-7.9), -7);
+  EXPECT_GT(rt::wholeCount(1e120), most);
+  EXPECT_GT(rt::wholeCount(HUGE_VAL), most);
+  EXPECT_LT(rt::wholeCount(-1e120), -most);
+  EXPECT_EQ(rt::wholeCount(std::nan("")), 0);
+  EXPECT_EQ(rt::LEFT("HOLA", rt::wholeCount(1e120)), "HOLA");
+  EXPECT_EQ(rt::SUBSTR("HOLA", rt::wholeCount(-1e120), rt::wholeCount(1e120)), "HOLA");
 }
 
 TEST_F(TextTest, TransformWithCreditDebitPicture) {

@@ -1,5 +1,7 @@
 // Damaged tables, memo files and indexes: a run-time error that names the
 // file, never a crash, a hang or a write to the file.
+#include <sqlite3.h>
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -16,6 +18,24 @@ std::string readAll(const std::string& name) {
 }
 
 void writeAll(const std::string& name, const std::string& bytes) { std::ofstream(name, std::ios::binary) << bytes; }
+
+// Runs `sql` on index file `name` as any SQLite user could, past the
+// engine's checks.
+void damageIndex(const std::string& name, const std::string& sql) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(name.c_str(), &db), SQLITE_OK);
+  char* why = nullptr;
+  EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &why), SQLITE_OK) << (why ? why : "") << "\n" << sql;
+  sqlite3_free(why);
+  sqlite3_close(db);
+}
+
+// The same table without its NOT NULL constraints, so that damage can put
+// NULL where the engine never writes one.
+std::string withoutConstraints(const std::string& table, const std::string& columns) {
+  return "ALTER TABLE " + table + " RENAME TO old; CREATE TABLE " + table + "(" + columns + "); INSERT INTO " + table +
+         " SELECT * FROM old; DROP TABLE old;";
+}
 
 std::string patched(std::string bytes, size_t at, const std::string& patch) { return bytes.replace(at, patch.size(), patch); }
 
@@ -149,4 +169,52 @@ TEST_F(DamagedFilesTest, AMemoFileWhoseNextFreeBlockLiesFarPastItsEndIsAnError) 
     }
     DBCLOSEAREA();
   }
+}
+
+TEST_F(DamagedFilesTest, NullsAndBadKeysInAnIndexAreErrorsNamingTheFileAndTag) {
+  ASSERT_TRUE(DBUSEAREA(true, "people", "", false));
+  ORDCREATE("people", "name", "NAME");
+  ORDCREATE("people", "code", "CODE");
+  DBCLOSEAREA();
+  const std::string good = readAll("people.cdx");
+  const std::string state = withoutConstraints("state", "id INTEGER PRIMARY KEY, records INTEGER, layout TEXT, identity TEXT, generation INTEGER");
+  const std::string tags = withoutConstraints("tags", "id INTEGER PRIMARY KEY, name TEXT, expr TEXT, keytype TEXT");
+  struct Case {
+    std::string sql;
+    std::string error;
+  };
+  const std::vector<Case> cases = {
+      {state + "UPDATE state SET layout = NULL", "no table layout"},
+      {state + "UPDATE state SET identity = NULL", "no table identity"},
+      {tags + "UPDATE tags SET name = NULL WHERE name = 'CODE'", "no tag name"},
+      {tags + "UPDATE tags SET expr = NULL WHERE name = 'CODE'", "no key expression of tag CODE"},
+      {"UPDATE tags SET expr = 'UPPER(CODE' WHERE name = 'CODE'", "tag CODE: Syntax error"},
+      {"UPDATE tags SET expr = 'NOSUCHFUNCTION(CODE)' WHERE name = 'NAME'", "tag NAME: Syntax error"},
+      {"DELETE FROM state", "no state"},
+  };
+  for (const Case& c : cases) {
+    writeAll("people.cdx", good);
+    damageIndex("people.cdx", c.sql);
+    expectError([] { DBUSEAREA(true, "people", "", true); }, c.error, rt::GenCode::Corruption);
+    try {
+      DBUSEAREA(true, "people", "", true);
+    } catch (const rt::Error& error) {
+      EXPECT_EQ(error.fileName, "people.cdx") << c.sql;
+    }
+    EXPECT_FALSE(USED()) << c.sql;
+  }
+}
+
+TEST_F(DamagedFilesTest, AStateRowDamagedWhileOpenIsAnErrorNamingTheFile) {
+  ASSERT_TRUE(DBUSEAREA(true, "people", "", true));
+  ORDCREATE("people", "name", "NAME");
+  ASSERT_TRUE(DBUSEAREA(true, "people", "other", true));
+  ORDSETFOCUS(rt::Value("name"));
+  DBSELECTAREA("people");
+  ASSERT_TRUE(DBAPPEND());  // the other area's state is now behind and is read again
+  DBCOMMIT();
+  damageIndex("people.cdx", withoutConstraints("state", "id INTEGER PRIMARY KEY, records INTEGER, layout TEXT, identity TEXT,"
+                                                         " generation INTEGER") + "UPDATE state SET layout = NULL");
+  DBSELECTAREA("other");
+  expectError([] { DBGOTOP(); }, "(no table layout): people.cdx", rt::GenCode::Corruption);
 }

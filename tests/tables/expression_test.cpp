@@ -85,3 +85,27 @@ TEST_F(TablesTest, BadExpressionsAreErrors) {
   expectError([&] { Expression(deep, record); }, "nested too deeply", rt::GenCode::Argument);
   expectError([&] { Expression(std::string(100000, '!') + "OK", record); }, "nested too deeply", rt::GenCode::Argument);
 }
+
+// Numbers that no integer holds: a count beyond any text takes the whole
+// text (or none, negative); a date moved beyond the calendar is an error.
+TEST_F(TablesTest, HugeNumbersInExpressionsAreClampedOrRefused) {
+  FakeRecord record;
+  const std::string huge(120, '9');
+  const std::string nan = "(" + huge + " * " + huge + " * " + huge + " * 0)";
+  const std::string name = "Pe\xF1" "a      ";
+  const std::vector<std::pair<std::string, std::string>> texts = {
+      {"LEFT(NAME, " + huge + ")", name},
+      {"RIGHT(NAME, " + huge + ")", name},
+      {"LEFT(NAME, -" + huge + ")", ""},
+      {"SUBSTR(NAME, 2, " + huge + ")", name.substr(1)},
+      {"SUBSTR(NAME, -" + huge + ", 2)", "Pe"},
+      {"SUBSTR(NAME, " + huge + ")", ""},
+      {"LEFT(NAME, " + nan + ")", ""},
+      {"DTOS(D - 65) + DTOS(D + 1000)", "2023123120261130"},
+  };
+  for (const auto& [source, expected] : texts) EXPECT_EQ(Expression(source, record).eval(record).text(), expected) << source;
+  for (const std::string& bad : std::vector<std::string>{"DTOS(D - " + huge + ")", "D + " + huge, "D - " + huge + " * " + huge + " * " + huge,
+                                 "D + " + nan, "D + 3000000"})
+    expectError([&] { Expression(bad, record).eval(record); }, "date out of range", rt::GenCode::Argument);
+  expectError([&] { Expression("STR(N, " + huge + ")", record).eval(record); }, "width out of range", rt::GenCode::Argument);
+}

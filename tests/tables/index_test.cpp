@@ -40,6 +40,11 @@ TEST_F(IndexTest, OrdersAreSelectedByNameOrNumber) {
   EXPECT_FALSE(ORDSETFOCUS(rt::Value("nothing")));
   EXPECT_EQ(INDEXORD(), 0);
   EXPECT_FALSE(ORDSETFOCUS(rt::Value(7)));
+  for (double beyond : {1e30, -1e30, 4294967297.0}) {
+    ORDSETFOCUS(rt::Value(2));
+    EXPECT_FALSE(ORDSETFOCUS(rt::Value(beyond))) << beyond;
+    EXPECT_EQ(INDEXORD(), 0);
+  }
   DBSETORDER(3);
   EXPECT_EQ(INDEXORD(), 3);
 }

@@ -1,3 +1,5 @@
+#include <cmath>
+
 #include "tables_fixture.h"
 
 using namespace tables;
@@ -32,6 +34,8 @@ TEST_F(TablesTest, BadStructuresAreErrorsAndCreateNothing) {
       {field("1ABC", "C", 5), "Invalid field name"},   {field("A", "X", 5), "unknown field type X"},
       {field("A", "C", 300), "length out of range"},   {field("A", "C", 0), "text field length"},
       {field("A", "N", 5, 4), "decimals do not fit"},  {field("ELEVENCHARS", "C", 5), "Invalid field name"},
+      {rt::Value::array({rt::Value("A"), rt::Value("C"), rt::Value(std::nan("")), rt::Value(0)}), "length out of range"},
+      {rt::Value::array({rt::Value("A"), rt::Value("N"), rt::Value(5), rt::Value(-1e30)}), "length out of range"},
   };
   for (const Case& c : cases) {
     expectError([&] { DBCREATE("bad", structure({c.row})); }, c.error, rt::GenCode::Argument);

@@ -1,18 +1,30 @@
-// Fuzz target of the table engine's readers of untrusted bytes: the DBF
-// header and record reader, and the expression compiler and evaluator. The
-// first byte of an input chooses which; the rest is the table file or the
-// expression text. Every failure must be an rt::Error, never a crash, a hang
-// or a runaway allocation.
+// Fuzz target of the table engine's readers of untrusted bytes. The first
+// byte of an input chooses what the rest is (its value modulo 3):
+//   0: a DBF file, read by the header and record reader alone;
+//   1: an expression, compiled and evaluated against a sample record;
+//   2: files of one table (see files_input.h) and a script of the public
+//      operations run on them: open with the index, navigate, seek, read,
+//      append, replace, delete, lock, close and open again.
+// Every failure must be an rt::Error, never a crash, a hang or a runaway
+// allocation or write.
+#include <sys/resource.h>
+
+#include <csignal>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 
+#include "files_input.h"
 #include "runtime/dates.h"
 #include "runtime/error.h"
+#include "runtime/settings.h"
 #include "tables/dbf_layout.h"
 #include "tables/expression.h"
 #include "tables/field_codec.h"
 #include "tables/record_image.h"
+#include "tables/tables.h"
 
 namespace {
 
@@ -53,14 +65,40 @@ void compileExpression(const std::string& text) {
   expression.eval(record);
 }
 
+// Once per process: a folder of its own to work in, errors thrown as the
+// tests' handler throws them, and a cap on the size of any file written, so
+// that a damaged header cannot make the engine write far beyond its files.
+void prepareProcess() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  std::string folder = (std::filesystem::temp_directory_path() / "tables-fuzz-XXXXXX").string();
+  if (::mkdtemp(folder.data()) == nullptr || ::chdir(folder.c_str()) != 0) std::abort();
+  std::signal(SIGXFSZ, SIG_IGN);
+  rlimit limit{64 << 20, 64 << 20};
+  ::setrlimit(RLIMIT_FSIZE, &limit);
+  rt::setErrorHandler([](const rt::Error& error) -> rt::Settlement {
+    bool settled = (error.genCode == rt::GenCode::Open && error.osCode == rt::kSharingViolation && error.canDefault) ||
+                   (error.genCode == rt::GenCode::AppendLock && error.canDefault);
+    if (!settled) throw error;
+    return rt::standardErrorHandler(error);
+  });
+  rt::setExitHook([](int code) { throw rt::ProcessEnded{code}; });
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
   std::string input(reinterpret_cast<const char*>(data) + 1, size - 1);
+  prepareProcess();
+  rt::resetSettings();
   try {
-    if (data[0] % 2 == 0) readTable(input);
-    else compileExpression(input);
+    switch (data[0] % 3) {
+      case 0: readTable(input); break;
+      case 1: compileExpression(input); break;
+      default: fuzz::runFilesInput(input); break;
+    }
   } catch (const rt::Error&) {
   }
   return 0;

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the fuzz target with clang in its own build folder and runs it for a
-# bounded number of inputs, starting from the committed corpus. Without clang
+# bounded number of inputs, starting from the committed corpus and from seeds
+# made by the engine as it is now. Without clang
 # it says so and succeeds: the corpus replay with the normal compiler (test
 # tables_fuzz_corpus) still runs.
 # Usage: run_fuzzer.sh BUILD_FOLDER [RUNS]
@@ -18,6 +19,8 @@ if ! cmake --build "$build" >"$build/build.log" 2>&1; then
   exit 1
 fi
 found="$build/found"
-rm -rf "$found"
+seeds="$build/seeds"
+rm -rf "$found" "$seeds"
 mkdir -p "$found"
-"$build/tables_fuzz" -runs="$runs" -max_len=4096 -timeout=10 -rss_limit_mb=2048 "$found" "$here/corpus" 2>&1 | tail -n 3
+"$build/seed_maker" "$seeds"
+"$build/tables_fuzz" -runs="$runs" -max_len=8192 -artifact_prefix="$build/" -timeout=10 -rss_limit_mb=2048 "$found" "$here/corpus" "$seeds" 2>&1 | tail -n 3
