@@ -8,6 +8,7 @@
 // Every failure must be an rt::Error, never a crash, a hang or a runaway
 // allocation or write.
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <cstddef>
@@ -68,12 +69,20 @@ void compileExpression(const std::string& text) {
 // Once per process: a folder of its own to work in, errors thrown as the
 // tests' handler throws them, and a cap on the size of any file written, so
 // that a damaged header cannot make the engine write far beyond its files.
+std::string& workFolder() {
+  static std::string folder;
+  return folder;
+}
+
 void prepareProcess() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  std::string folder = (std::filesystem::temp_directory_path() / "tables-fuzz-XXXXXX").string();
+  std::string& folder = workFolder();
+  if (!folder.empty()) return;
+  folder = (std::filesystem::temp_directory_path() / "tables-fuzz-XXXXXX").string();
   if (::mkdtemp(folder.data()) == nullptr || ::chdir(folder.c_str()) != 0) std::abort();
+  std::atexit([] {
+    std::error_code ignored;
+    std::filesystem::remove_all(workFolder(), ignored);
+  });
   std::signal(SIGXFSZ, SIG_IGN);
   rlimit limit{64 << 20, 64 << 20};
   ::setrlimit(RLIMIT_FSIZE, &limit);
