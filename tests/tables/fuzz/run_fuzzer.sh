@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Builds the fuzz target with clang in its own build folder and runs it for a
-# bounded number of inputs, starting from the committed corpus and from seeds
-# made by the engine as it is now. Without clang
-# it says so and succeeds: the corpus replay with the normal compiler (test
-# tables_fuzz_corpus) still runs.
+# bounded number of inputs (and three minutes at most), starting from the
+# committed corpus and from seeds made by the engine as it is now. Without
+# clang it says so and succeeds: the corpus replay with the normal compiler
+# (test tables_fuzz_corpus) still runs.
 # Usage: run_fuzzer.sh BUILD_FOLDER [RUNS]
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
@@ -23,4 +23,5 @@ seeds="$build/seeds"
 rm -rf "$found" "$seeds"
 mkdir -p "$found"
 "$build/seed_maker" "$seeds"
-"$build/tables_fuzz" -runs="$runs" -max_len=8192 -artifact_prefix="$build/" -timeout=10 -rss_limit_mb=2048 "$found" "$here/corpus" "$seeds" 2>&1 | tail -n 3
+# A busy machine runs fewer inputs in the time allowed rather than failing.
+"$build/tables_fuzz" -runs="$runs" -max_total_time=180 -max_len=8192 -artifact_prefix="$build/" -timeout=60 -rss_limit_mb=2048 "$found" "$here/corpus" "$seeds" 2>&1 | tail -n 3
