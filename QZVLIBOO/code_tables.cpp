@@ -44,7 +44,7 @@ void showPickList(bool textCode) {
                      .workArea = kCodeTables,
                      .columns = {{"CODIGO", textCode ? "CODIGOA" : "CODIGON", 120}, {"DESCRIPCION", "DESCRIP", 300}},
                      .tooltip = "Seleccione c\xF3" "digo", .font = arial, .fontColor = gui::Color{0, 0, 0},
-                     .backColor = gui::Color{255, 255, 255}, .onChoose = release,
+                     .backColor = gui::Color{255, 255, 255}, .recordNumbers = false, .onChoose = release,
                      // A header click orders the list by code, or by the host's
                      // "tabg_calf" where its index holds one.
                      .onHeaderClick = [codeOrder] {

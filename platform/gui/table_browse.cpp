@@ -1,15 +1,17 @@
 #include "gui/table_browse.h"
 
+#include <QApplication>
+#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QKeyEvent>
-#include <QTableWidget>
+#include <QTableView>
 
 #include "gui/application.h"
+#include "gui/browse_model.h"
 #include "gui/event_guard.h"
 #include "gui/qt_text.h"
 #include "gui/widgets.h"
 #include "gui/window_state.h"
-#include "runtime/error.h"
 #include "runtime/text.h"
 #include "tables/tables.h"
 
@@ -17,108 +19,77 @@ namespace gui {
 
 namespace {
 
-// Selects a work area for the life of the object and the caller's again
-// afterwards, so that reading the browsed table never changes what the
-// host has current.
-class InWorkArea {
+class TableBrowse : public QTableView {
  public:
-  explicit InWorkArea(const std::string& alias) : caller_(tables::SELECT()) { tables::DBSELECTAREA(alias); }
-  ~InWorkArea() { tables::DBSELECTAREA(caller_); }
-  InWorkArea(const InWorkArea&) = delete;
-  InWorkArea& operator=(const InWorkArea&) = delete;
-
- private:
-  int caller_;
-};
-
-// What a cell shows of a field: numbers, dates and logicals as the run
-// time writes them, a memo's first line.
-std::string cellText(const rt::Value& value) {
-  std::string text = rt::TRANSFORM(value, "");
-  size_t lineEnd = text.find_first_of("\r\n");
-  return lineEnd == std::string::npos ? text : text.substr(0, lineEnd);
-}
-
-class TableBrowse : public QTableWidget {
- public:
-  TableBrowse(const BrowseSpec& definition, QWidget* parent) : QTableWidget(parent), spec_(definition) {
-    setColumnCount(int(definition.columns.size()));
-    QStringList headers;
-    for (const BrowseColumn& column : definition.columns) headers << toQt(column.header);
-    setHorizontalHeaderLabels(headers);
+  TableBrowse(const BrowseSpec& definition, QWidget* parent)
+      : QTableView(parent), spec_(definition), model_(new BrowseModel(definition, this)) {
+    setModel(model_);
     for (int i = 0; i < int(definition.columns.size()); ++i) setColumnWidth(i, definition.columns[size_t(i)].width);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setTabKeyNavigation(false);
+    setWordWrap(false);
     setToolTip(toQt(definition.tooltip));
+    verticalHeader()->setVisible(definition.recordNumbers);
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     horizontalHeader()->setSectionsClickable(true);
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this,
             [this](int) { runGuarded(spec_.onHeaderClick); });
-    connect(this, &QTableWidget::cellDoubleClicked, this, [this](int, int) { runGuarded(spec_.onChoose); });
-    connect(this, &QTableWidget::currentCellChanged, this, [this](int row, int, int previous, int) {
-      if (row != previous && !reading_) runGuarded([this] { follow(); });
-    });
+    connect(this, &QTableView::doubleClicked, this, [this](const QModelIndex&) { runGuarded(spec_.onChoose); });
+    connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current, const QModelIndex& previous) {
+              if (current.row() != previous.row() && !reading_) runGuarded([this] { follow(); });
+            });
+  }
+
+  // Rows as high as the font needs, once the font is set.
+  void fitRows() {
+    const int height = fontMetrics().height() + 6;
+    verticalHeader()->setMinimumSectionSize(height);
+    verticalHeader()->setDefaultSectionSize(height);
   }
 
   void read(std::function<bool()> rowFilter, bool keepHighlight) {
-    rowFilter_ = std::move(rowFilter);
     const long highlighted = record();
-    InWorkArea area(spec_.workArea);
-    const bool atEnd = tables::EOF_();
-    const long standing = tables::RECNO();
-    std::vector<int> fields;
-    for (const BrowseColumn& column : spec_.columns) {
-      int pos = tables::FIELDPOS(column.field);
-      if (pos == 0) rt::argumentError("TOBROWSE", "no field " + column.field + " in " + spec_.workArea);
-      fields.push_back(pos);
+    bool atEnd = false;
+    long standing = 0;
+    {
+      InWorkArea area(spec_.workArea);
+      atEnd = tables::EOF_();
+      standing = tables::RECNO();
     }
-    records_.clear();
-    std::vector<std::vector<std::string>> cells;
-    std::vector<bool> deleted;
-    for (tables::DBGOTOP(); !tables::EOF_(); tables::DBSKIP(1)) {
-      if (rowFilter_ && !rowFilter_()) continue;
-      records_.push_back(tables::RECNO());
-      deleted.push_back(tables::DELETED());
-      cells.emplace_back();
-      for (int pos : fields) cells.back().push_back(cellText(tables::FIELDGET(pos)));
-    }
-    tables::DBGOTO(atEnd ? tables::LASTREC() + 1 : standing);
-
     reading_ = true;
-    clearContents();
-    setRowCount(int(records_.size()));
-    QStringList marks;
-    for (size_t row = 0; row < records_.size(); ++row) {
-      marks << QString::number(records_[row]) + (deleted[row] ? "*" : "");
-      for (size_t column = 0; column < cells[row].size(); ++column)
-        setItem(int(row), int(column), new QTableWidgetItem(toQt(cells[row][column])));
-    }
-    setVerticalHeaderLabels(marks);
+    model_->reload(std::move(rowFilter));
     const long wanted = keepHighlight && highlighted != 0 ? highlighted : (atEnd ? 0 : standing);
-    int row = rowOf(wanted);
-    if (row < 0 && !records_.empty()) row = 0;
-    if (row >= 0) setCurrentCell(row, std::max(0, currentColumn()));
+    int row = model_->rowOf(wanted);
+    if (row < 0 && model_->rowCount() > 0) row = 0;
+    if (row >= 0) setCurrentRow(row);
     reading_ = false;
     if (row >= 0) follow();
   }
 
-  long record() const {
-    int row = currentRow();
-    return row >= 0 && row < int(records_.size()) ? records_[size_t(row)] : 0;
+  void recordChanged(long recno) {
+    const long highlighted = record();
+    reading_ = true;
+    model_->recordChanged(recno);
+    int row = model_->rowOf(highlighted);
+    if (row < 0 && model_->rowCount() > 0) row = std::max(0, std::min(currentIndex().row(), model_->rowCount() - 1));
+    if (row >= 0) setCurrentRow(row);
+    reading_ = false;
+    if (row >= 0) follow();
   }
+
+  long record() const { return model_->recordAt(currentIndex().row()); }
 
   void highlight(long recno) {
-    int row = rowOf(recno);
-    if (row >= 0) setCurrentCell(row, std::max(0, currentColumn()));
+    int row = model_->rowOf(recno);
+    if (row >= 0) setCurrentRow(row);
   }
 
-  std::string currentField() const {
-    int column = std::max(0, currentColumn());
-    return column < int(spec_.columns.size()) ? spec_.columns[size_t(column)].field : "";
-  }
+  std::string currentField() const { return model_->columnField(std::max(0, currentIndex().column())); }
 
-  const std::vector<long>& records() const { return records_; }
+  std::vector<long> records() { return model_->allRecords(); }
 
  protected:
   void keyPressEvent(QKeyEvent* event) override {
@@ -126,14 +97,46 @@ class TableBrowse : public QTableWidget {
       runGuarded(spec_.onChoose);
       return;
     }
-    QTableWidget::keyPressEvent(event);
+    QTableView::keyPressEvent(event);
+  }
+
+  QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override {
+    // The last row is known only once every row is.
+    if (action == MoveEnd) runGuarded([this] { model_->fetchAll(); });
+    return QTableView::moveCursor(action, modifiers);
+  }
+
+  // Letters typed within the keyboard interval make one text, sought from
+  // the highlighted row (a new text from the row after it), round to it.
+  void keyboardSearch(const QString& typed) override {
+    if (model_->rowCount() == 0 || typed.isEmpty()) return;
+    const bool goOn = !search_.isEmpty() && lastKey_.isValid() &&
+                      lastKey_.elapsed() <= QApplication::keyboardInputInterval();
+    search_ = goOn ? search_ + typed : typed;
+    lastKey_.start();
+    int column = model_->orderColumn();
+    if (column < 0) column = std::max(0, currentIndex().column());
+    const QString wanted = search_.toUpper();
+    const int from = std::max(0, currentIndex().row()) + (goOn ? 0 : 1);
+    runGuarded([&] {
+      auto matches = [&](int row) {
+        return model_->index(row, column).data().toString().trimmed().toUpper().startsWith(wanted);
+      };
+      for (int row = from;; ++row) {
+        if (row >= model_->rowCount() && model_->canFetchMore({})) model_->fetchMore({});
+        if (row >= model_->rowCount()) break;
+        if (matches(row)) return setCurrentRow(row, column);
+      }
+      for (int row = 0; row < std::min(from, model_->rowCount()); ++row)
+        if (matches(row)) return setCurrentRow(row, column);
+    });
   }
 
  private:
-  int rowOf(long recno) const {
-    for (size_t row = 0; row < records_.size(); ++row)
-      if (records_[row] == recno) return int(row);
-    return -1;
+  void setCurrentRow(int row, int column = -1) {
+    const QModelIndex at = model_->index(row, column >= 0 ? column : std::max(0, currentIndex().column()));
+    selectionModel()->setCurrentIndex(at, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    scrollTo(at);
   }
 
   // The table stands on the highlighted row while synchronisation is on.
@@ -146,15 +149,16 @@ class TableBrowse : public QTableWidget {
   }
 
   BrowseSpec spec_;
-  std::vector<long> records_;
-  std::function<bool()> rowFilter_;
+  BrowseModel* model_;
   bool reading_ = false;
+  QString search_;
+  QElapsedTimer lastKey_;
 };
 
 TableBrowse& existingBrowse(const std::string& window, const std::string& control, const char* operation) {
   WindowState& state = existingWindow(window, operation);
   if (state.widget)
-    for (auto* table : state.widget->findChildren<QTableWidget*>()) {
+    for (auto* table : state.widget->findChildren<QTableView*>()) {
       auto* browse = dynamic_cast<TableBrowse*>(table);
       if (browse && upperName(fromQt(browse->objectName())) == upperName(control)) return *browse;
     }
@@ -169,11 +173,11 @@ void defineBrowse(const BrowseSpec& definition) {
   if (rt::ALLTRIM(definition.name).empty()) toolkitError("Control without a name", "TOBROWSE");
   if (window->control(definition.name) || window->widget->findChild<QWidget*>(toQt(definition.name)))
     toolkitError("Control " + definition.name + " of " + window->definition.name + " already defined", "TOBROWSE");
-  if (tables::SELECT(definition.workArea) == 0) rt::argumentError("TOBROWSE", "work area " + definition.workArea + " not open");
   auto* browse = new TableBrowse(definition, window->widget);
   browse->setObjectName(toQt(definition.name));
   browse->setGeometry(definition.col, definition.row, definition.width, definition.height);
   browse->setFont(toQt(definition.font, window->widget->font()));
+  browse->fitRows();
   QPalette palette = browse->palette();
   if (definition.fontColor) palette.setColor(QPalette::Text, toQt(*definition.fontColor));
   if (definition.backColor) palette.setColor(QPalette::Base, toQt(*definition.backColor));
@@ -184,6 +188,10 @@ void defineBrowse(const BrowseSpec& definition) {
 
 void refreshBrowse(const std::string& window, const std::string& control, std::function<bool()> rowFilter) {
   existingBrowse(window, control, "REFRESH").read(std::move(rowFilter), true);
+}
+
+void refreshBrowseRecord(const std::string& window, const std::string& control, long recno) {
+  existingBrowse(window, control, "REFRESH").recordChanged(recno);
 }
 
 long browseRecord(const std::string& window, const std::string& control) {

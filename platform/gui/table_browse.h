@@ -6,8 +6,14 @@
 // follows the highlight, so that the host reads the chosen row from the
 // table itself.
 //
-// The browse reads the rows when it is defined and when it is refreshed;
-// between the two it shows what it read.
+// The browse reads only the rows it shows, when it shows them: opening it
+// on a million rows costs what opening it on a thousand does. Cells show
+// numbers right-aligned as the run time writes them, an empty date as
+// nothing, a logical as a word of the interface's language (run-time
+// language "ES": Sí/No, else Yes/No), a memo's first line. Rows are as
+// high as the browse's font needs. Typing letters highlights the next row
+// whose column of the controlling order (else the current column) begins
+// with them.
 #pragma once
 
 #include <functional>
@@ -37,6 +43,9 @@ struct BrowseSpec {
   Font font;
   std::optional<Color> fontColor;
   std::optional<Color> backColor;
+  // A column before the fields with each row's record number, followed by
+  // "*" for a deleted record.
+  bool recordNumbers = true;
   // Unset: the toolkit's SETBROWSESYNC at the time the highlight moves.
   std::optional<bool> sync;
   // A double click on a row or Enter in the browse.
@@ -62,6 +71,12 @@ void defineBrowse(const BrowseSpec& definition);
 void refreshBrowse(const std::string& window, const std::string& control,
                    std::function<bool()> rowFilter = {});
 
+// Record `recno` was changed, added or deleted: its row alone is read
+// again and appears, moves or goes as the order, the filters and the
+// deleted setting now say; the highlight stays on its record while that is
+// shown. An unknown window or browse is a run-time error.
+void refreshBrowseRecord(const std::string& window, const std::string& control, long recno);
+
 // The record number of the highlighted row, 0 when the browse is empty.
 long browseRecord(const std::string& window, const std::string& control);
 
@@ -73,7 +88,7 @@ void browseGoTo(const std::string& window, const std::string& control, long recn
 // column when none does).
 std::string browseCurrentField(const std::string& window, const std::string& control);
 
-// The record numbers of the rows shown, top to bottom.
+// The record numbers of the rows shown, top to bottom (read to the end).
 std::vector<long> browseRecords(const std::string& window, const std::string& control);
 
 }  // namespace gui

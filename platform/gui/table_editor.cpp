@@ -165,10 +165,9 @@ class Editor {
     return true;
   }
 
-  void refresh(long highlight = 0) {
-    tables::DBSELECTAREA(alias_);
-    refreshBrowse(kEditor, kBrowse, rowFilter_);
-    if (highlight != 0) browseGoTo(kEditor, kBrowse, highlight);
+  // Record `recno` changed: its row alone is read again.
+  void refresh(long recno) {
+    refreshBrowseRecord(kEditor, kBrowse, recno);
     tables::DBSELECTAREA(alias_);
   }
 
@@ -185,6 +184,8 @@ class Editor {
     write(*values);
     tables::DBUNLOCK();
     refresh(added);
+    browseGoTo(kEditor, kBrowse, added);
+    tables::DBSELECTAREA(alias_);
   }
 
   void edit() {
@@ -255,7 +256,8 @@ class Editor {
       rowFilter_ = [field, part] {
         return rt::UPPER(cellText(tables::fieldGet(field))).find(part) != std::string::npos;
       };
-    refresh(browseRecord(kEditor, kBrowse));
+    refreshBrowse(kEditor, kBrowse, rowFilter_);
+    tables::DBSELECTAREA(alias_);
   }
 
   void print() {

@@ -338,6 +338,11 @@ std::string DBFILTER() {
   return area ? area->filterText() : "";
 }
 
+bool hasFilter() {
+  WorkArea* area = workspace().at(workspace().current);
+  return area && area->filtered();
+}
+
 bool LOCATE(const Condition& condition) {
   return guarded("__DBLOCATE", [&] { return current().locate(condition); });
 }

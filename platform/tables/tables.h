@@ -176,6 +176,8 @@ void DBSETFILTER(const Condition& condition);
 void DBCLEARFILTER();
 // The filter's expression text ("" for none or a block).
 std::string DBFILTER();
+// True when a filter, an expression or a block, is set.
+bool hasFilter();
 
 // __DBLOCATE: from the first record, the first visible record for which
 // `condition` holds; not found: end of file. Returns FOUND(). CONTINUE goes

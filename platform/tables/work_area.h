@@ -78,6 +78,7 @@ class WorkArea {
   void setFilter(const Condition& condition);
   void clearFilter() { filter_.reset(); }
   std::string filterText() const { return filter_ ? filter_->text() : ""; }
+  bool filtered() const { return filter_ != nullptr; }
   bool locate(const Condition& condition);
   bool continueLocate();
 

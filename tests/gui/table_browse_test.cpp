@@ -1,7 +1,7 @@
 #include "gui/table_browse.h"
 
 #include <QHeaderView>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTest>
 
 #include "gui/application.h"
@@ -32,10 +32,14 @@ class TableBrowseTest : public PeopleTableTest {
   }
   // The browse of the shown window "list" (a released one may linger until
   // Qt deletes it).
-  static QTableWidget* rows() {
+  static QTableView* rows() {
     QWidget* window = WindowDriver::shownWindow("list");
-    return window ? window->findChild<QTableWidget*>("rows") : nullptr;
+    return window ? window->findChild<QTableView*>("rows") : nullptr;
   }
+  // What the browse shows in a cell, and beside a row.
+  static QString cell(int row, int column) { return rows()->model()->index(row, column).data().toString(); }
+  static QString mark(int row) { return rows()->model()->headerData(row, Qt::Vertical).toString(); }
+  static void highlightRow(int row) { rows()->setCurrentIndex(rows()->model()->index(row, 0)); }
   static long peopleRecno() {
     const int current = tables::SELECT();
     tables::DBSELECTAREA("PEOPLE");
@@ -63,7 +67,7 @@ TEST_F(TableBrowseTest, TheTableFollowsTheHighlightOnlyWhileSynchronisationIsOn)
     tables::DBSELECTAREA(0);
     const int hostArea = tables::SELECT();
     showBrowse(c.ownSync);
-    rows()->setCurrentCell(2, 0);
+    highlightRow(2);
     EXPECT_EQ(gui::browseRecord("list", "rows"), 3);
     EXPECT_EQ(peopleRecno(), c.expected) << c.toolkitSync << " " << c.ownSync.value_or(false);
     EXPECT_EQ(tables::SELECT(), hostArea);
@@ -76,12 +80,12 @@ TEST_F(TableBrowseTest, TheHighlightStartsOnTheTablesRecordElseOnTheFirstRow) {
   gui::setBrowseSync(true);
   tables::DBGOTO(2);
   showBrowse();
-  EXPECT_EQ(rows()->currentRow(), 1);
+  EXPECT_EQ(rows()->currentIndex().row(), 1);
   gui::releaseWindow("list");
   tables::DBSELECTAREA("PEOPLE");
   tables::DBGOTO(99);  // end of file
   showBrowse();
-  EXPECT_EQ(rows()->currentRow(), 0);
+  EXPECT_EQ(rows()->currentIndex().row(), 0);
   EXPECT_EQ(peopleRecno(), 1);
   gui::setBrowseSync(false);
 }
@@ -94,9 +98,9 @@ TEST_F(TableBrowseTest, RowsFollowTheOrderTheFilterAndTheDeletedSetting) {
   tables::DBUNLOCK();
   showBrowse();
   EXPECT_EQ(gui::browseRecords("list", "rows"), (std::vector<long>{3, 1, 2}));
-  EXPECT_EQ(rows()->verticalHeaderItem(1)->text(), "1*");
-  EXPECT_EQ(rows()->item(0, 0)->text(), "CARLA     ");
-  EXPECT_EQ(rows()->item(0, 1)->text(), " 25");
+  EXPECT_EQ(mark(1), "1*");
+  EXPECT_EQ(cell(0, 0), "CARLA     ");
+  EXPECT_EQ(cell(0, 1), " 25");
   rt::settings().deleted = true;
   gui::refreshBrowse("list", "rows");
   EXPECT_EQ(gui::browseRecords("list", "rows"), (std::vector<long>{3, 2}));
@@ -109,7 +113,7 @@ TEST_F(TableBrowseTest, AnEmptyBrowseLeavesTheTableAtItsEnd) {
   tables::DBSETFILTER(rt::Value::block([](const rt::Args&) { return rt::Value(false); }));
   tables::DBGOTOP();
   showBrowse();
-  EXPECT_EQ(rows()->rowCount(), 0);
+  EXPECT_EQ(rows()->model()->rowCount(), 0);
   EXPECT_EQ(gui::browseRecord("list", "rows"), 0);
   EXPECT_EQ(peopleRecno(), 0);
   gui::setBrowseSync(false);
@@ -119,7 +123,7 @@ TEST_F(TableBrowseTest, EnterAndDoubleClickChooseAndAHeaderClickRunsItsAction) {
   showBrowse();
   QTest::keyClick(rows(), Qt::Key_Return);
   QWidget* cell = rows()->viewport();
-  const QPoint second = rows()->visualItemRect(rows()->item(1, 0)).center();
+  const QPoint second = rows()->visualRect(rows()->model()->index(1, 0)).center();
   QTest::mouseClick(cell, Qt::LeftButton, {}, second);
   QTest::mouseDClick(cell, Qt::LeftButton, {}, second);
   EXPECT_EQ(chosen, 2);
@@ -137,6 +141,103 @@ TEST_F(TableBrowseTest, AColumnOfNoFieldOrAWorkAreaNotOpenIsARunTimeError) {
     gui::endWindow();
     gui::releaseWindow("bad");
   }
+}
+
+TEST_F(TableBrowseTest, CellsShowNumbersRightAlignedEmptyDatesEmptyAndLogicalsInTheInterfacesLanguage) {
+  struct Case {
+    const char* language;
+    const char* yes;
+  };
+  tables::DBGOTO(2);
+  ASSERT_TRUE(tables::RLOCK());
+  tables::fieldPut("ACTIVE", rt::Value(true));
+  tables::DBUNLOCK();
+  for (const Case& c : {Case{"EN", "Yes"}, Case{"ES", "S\u00ED"}}) {
+    rt::settings().language = c.language;
+    gui::defineWindow({.name = "list", .width = 400, .height = 300});
+    gui::defineBrowse({.name = "rows", .width = 380, .height = 250, .workArea = "people",
+                       .columns = {{"Age", "AGE", 60}, {"Born", "BORN", 80}, {"Active", "ACTIVE", 60}}});
+    gui::endWindow();
+    gui::activateWindow({"list"}, true);
+    const QAbstractItemModel* model = rows()->model();
+    EXPECT_EQ(model->index(0, 0).data(Qt::TextAlignmentRole).value<Qt::Alignment>() & Qt::AlignHorizontal_Mask,
+              Qt::AlignRight);
+    EXPECT_EQ(model->index(0, 2).data(Qt::TextAlignmentRole).value<Qt::Alignment>() & Qt::AlignHorizontal_Mask,
+              Qt::AlignLeft);
+    EXPECT_EQ(cell(0, 1), "");
+    EXPECT_EQ(cell(1, 2), QString::fromUtf8(c.yes)) << c.language;
+    EXPECT_EQ(cell(0, 2), "No") << c.language;
+    gui::releaseWindow("list");
+  }
+}
+
+// A browse over many rows reads the rows it shows, not the table: what a
+// row condition is asked tells how many records were read.
+class LargeBrowseTest : public TableBrowseTest {
+ protected:
+  static constexpr long kRows = 3000;
+
+  void SetUp() override {
+    TableBrowseTest::SetUp();
+    for (long i = 0; i < kRows - 3; ++i) {
+      ASSERT_TRUE(tables::DBAPPEND());
+      tables::fieldPut("NAME", rt::Value("ROW" + std::to_string(i)));
+      tables::fieldPut("AGE", rt::Value(int(i % 100)));
+    }
+    tables::DBUNLOCK();
+    tables::DBGOTOP();
+  }
+
+  void showCounted() {
+    gui::defineWindow({.name = "list", .width = 400, .height = 300});
+    gui::defineBrowse({.name = "rows", .width = 380, .height = 250, .workArea = "people",
+                       .columns = {{"Name", "NAME", 120}, {"Age", "AGE", 60}}});
+    gui::endWindow();
+    gui::activateWindow({"list"}, true);
+    gui::refreshBrowse("list", "rows", [this] {
+      ++asked;
+      return true;
+    });
+  }
+
+  long asked = 0;
+};
+
+TEST_F(LargeBrowseTest, OpeningAndChangingARowReadOnlyWhatIsShown) {
+  showCounted();
+  EXPECT_LT(asked, kRows / 4);
+  EXPECT_LT(rows()->model()->rowCount(), kRows);
+  // A changed row is read again alone.
+  tables::DBGOTO(2);
+  ASSERT_TRUE(tables::RLOCK());
+  tables::fieldPut("AGE", rt::Value(99));
+  tables::DBUNLOCK();
+  const long before = asked;
+  gui::refreshBrowseRecord("list", "rows", 2);
+  EXPECT_LT(asked - before, 5);
+  EXPECT_EQ(cell(1, 1), " 99");
+  // A deleted row goes alone while deleted records are hidden.
+  rt::settings().deleted = true;
+  tables::DBGOTO(3);
+  ASSERT_TRUE(tables::RLOCK());
+  tables::DBDELETE();
+  tables::DBUNLOCK();
+  gui::refreshBrowseRecord("list", "rows", 3);
+  EXPECT_EQ(rows()->model()->index(2, 0).data().toString().trimmed(), "ROW0");
+}
+
+TEST_F(LargeBrowseTest, TheEndKeyReachesTheLastRowAndAnAppendedRowAppears) {
+  showCounted();
+  rows()->setFocus();
+  QTest::keyClick(rows(), Qt::Key_End, Qt::ControlModifier);
+  EXPECT_EQ(gui::browseRecord("list", "rows"), kRows);
+  ASSERT_TRUE(tables::DBAPPEND());
+  tables::fieldPut("NAME", rt::Value("LAST"));
+  tables::DBUNLOCK();
+  gui::refreshBrowseRecord("list", "rows", kRows + 1);
+  gui::browseGoTo("list", "rows", kRows + 1);
+  EXPECT_EQ(gui::browseRecord("list", "rows"), kRows + 1);
+  EXPECT_EQ(gui::browseRecords("list", "rows").size(), size_t(kRows + 1));
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
-#include <QTableWidget>
+#include <QTableView>
 
 #include "gui/table_browse.h"
 #include "people_table.h"
@@ -30,7 +30,8 @@ class TableEditorTest : public PeopleTableTest {
     box->setText(QString::fromStdString(text));
   }
   static void highlight(long recno) { gui::browseGoTo("ABM2", "Browse", recno); }
-  static QTableWidget* browse() { return dynamic_cast<QTableWidget*>(widget("ABM2", "Browse")); }
+  static QTableView* browse() { return dynamic_cast<QTableView*>(widget("ABM2", "Browse")); }
+  static QString cell(int row, int column) { return browse()->model()->index(row, column).data().toString(); }
 
   // Runs the editor on PEOPLE; `driver`'s steps play the user and must
   // end by leaving the editor.
@@ -65,7 +66,7 @@ TEST_F(TableEditorTest, AddWritesTheNewRowUnderAnAppendAndReleasesItsLock) {
     click("ABM2_RECORD", "OK");
   });
   driver.when("ABM2", [] {
-    EXPECT_EQ(browse()->rowCount(), 4);
+    EXPECT_EQ(browse()->model()->rowCount(), 4);
     EXPECT_EQ(gui::browseRecord("ABM2", "Browse"), 4);
     click("ABM2", "Exit");
   });
@@ -93,7 +94,7 @@ TEST_F(TableEditorTest, EditChangesOnlyTheFieldsTypedIn) {
     click("ABM2_RECORD", "OK");
   });
   driver.when("ABM2", [] {
-    EXPECT_EQ(browse()->item(1, 1)->text().trimmed(), "42");
+    EXPECT_EQ(cell(1, 1).trimmed(), "42");
     click("ABM2", "Exit");
   });
   runEditor();
@@ -206,7 +207,8 @@ TEST_F(TableEditorTest, AnAppendRefusedByAnotherUsersTableLockAddsNothing) {
 TEST_F(TableEditorTest, EveryFieldIsShownUnderACaptionFormedFromItsName) {
   driver.when("ABM2", [] {
     QStringList headers;
-    for (int i = 0; i < browse()->columnCount(); ++i) headers << browse()->horizontalHeaderItem(i)->text();
+    for (int i = 0; i < browse()->model()->columnCount(); ++i)
+      headers << browse()->model()->headerData(i, Qt::Horizontal).toString();
     EXPECT_EQ(headers, (QStringList{"Name", "Age", "Born", "Active", "Rate"}));
     EXPECT_EQ(gui::getProperty("ABM2", "", "title").text(), "people");
     click("ABM2", "Exit");
@@ -227,7 +229,7 @@ TEST_F(TableEditorTest, CaptionsAndTitlesFollowTheLanguageSetting) {
 
 TEST_F(TableEditorTest, FindGoesToTheNextRowWhoseColumnBeginsWithTheText) {
   driver.when("ABM2", [] {
-    browse()->setCurrentCell(0, 0);
+    browse()->setCurrentIndex(browse()->model()->index(0, 0));
     click("ABM2", "Find");
   });
   driver.when("ABM2_ASK", [] {
@@ -257,7 +259,7 @@ TEST_F(TableEditorTest, FilterShowsTheRowsWhoseColumnContainsTheTextAndPrintList
     printed = title + "|" + listing;
   });
   driver.when("ABM2", [] {
-    browse()->setCurrentCell(0, 0);
+    browse()->setCurrentIndex(browse()->model()->index(0, 0));
     click("ABM2", "Filter");
   });
   driver.when("ABM2_ASK", [] {

@@ -2,7 +2,7 @@
 
 #include <QHeaderView>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTest>
 #include <filesystem>
 #include <optional>
@@ -194,17 +194,40 @@ TEST_F(CodeTablesTest, ThePickWindowIsDefinedAsHostsKnowIt) {
     EXPECT_EQ(gui::getProperty("tabgen", "", "title").text(), "Tablas Generales");
     EXPECT_EQ(gui::windowKind("tabgen"), "MODAL");
     EXPECT_EQ(gui::getProperty("tabgen", "Button_1", "caption").text(), "&Salir");
-    auto* list = dynamic_cast<QTableWidget*>(shown("browse_1"));
+    auto* list = dynamic_cast<QTableView*>(shown("browse_1"));
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->geometry(), QRect(39, 24, 459, 211));
-    EXPECT_EQ(list->horizontalHeaderItem(0)->text(), "CODIGO");
-    EXPECT_EQ(list->horizontalHeaderItem(1)->text(), "DESCRIPCION");
-    EXPECT_EQ(list->item(0, 0)->text(), "AR   ");
+    EXPECT_EQ(list->model()->headerData(0, Qt::Horizontal).toString(), "CODIGO");
+    EXPECT_EQ(list->model()->headerData(1, Qt::Horizontal).toString(), "DESCRIPCION");
+    EXPECT_EQ(list->model()->index(0, 0).data().toString(), "AR   ");
     EXPECT_EQ(list->toolTip(), QString::fromUtf8("Seleccione código"));
     // A header click lists by code where the host keeps no "tabg_calf".
     list->horizontalHeader()->sectionClicked(0);
     EXPECT_EQ(tabgOrder(), "TABG_COA");
     EXPECT_EQ(gui::browseRecords("tabgen", "browse_1").size(), 4u);
+    gui::releaseWindow("tabgen");
+  });
+}
+
+// The list shows its two columns in rows as high as its font needs, and
+// typing seeks in the column of the list's order.
+TEST_F(CodeTablesTest, ThePickListShowsItsRowsWholeAndTypingSeeksTheOrdersColumn) {
+  valTabg({"PAI", "ZZ"}, [] {
+    auto* list = dynamic_cast<QTableView*>(shown("browse_1"));
+    ASSERT_NE(list, nullptr);
+    EXPECT_FALSE(list->verticalHeader()->isVisible());
+    EXPECT_LE(list->rowHeight(0), QFontMetrics(list->font()).height() + 8);
+    EXPECT_GE(list->viewport()->height() / list->rowHeight(0), 8);
+    list->setFocus();
+    struct Case {
+      const char* typed;
+      long record;
+    };
+    // Rows by description: ARGENTINA 1, BLANCO 3, ESPACIO X 4, URUGUAY 2.
+    for (const Case& c : {Case{"e", 4}, Case{"b", 3}, Case{"U", 2}}) {
+      QTest::keyClicks(list, c.typed, Qt::NoModifier, QApplication::keyboardInputInterval() + 50);
+      EXPECT_EQ(gui::browseRecord("tabgen", "browse_1"), c.record) << c.typed;
+    }
     gui::releaseWindow("tabgen");
   });
 }
