@@ -2,6 +2,9 @@
 
 #include <QApplication>
 #include <QFont>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 #include <QScreen>
 #include <utility>
 
@@ -44,6 +47,27 @@ void stopTimersAndKeys() {
   }
 }
 
+// Qt's own dialogs and buttons (file and print dialogs, a box's standard
+// buttons, a text box's context menu) in the language of the interface,
+// from the system's Qt translations. Where they are not installed Qt's
+// dialogs stay in English and nothing else changes.
+void loadQtTranslations(bool spanish) {
+  static QTranslator* loaded = nullptr;
+  if (!qApp) return;
+  if (loaded) {
+    QCoreApplication::removeTranslator(loaded);
+    delete loaded;
+    loaded = nullptr;
+  }
+  if (!spanish) return;
+  auto* translator = new QTranslator(qApp);
+  if (translator->load(QLocale(QLocale::Spanish), "qtbase", "_", QLibraryInfo::path(QLibraryInfo::TranslationsPath)) &&
+      QCoreApplication::installTranslator(translator))
+    loaded = translator;
+  else
+    delete translator;
+}
+
 }  // namespace
 
 void initialize(int& argc, char** argv) {
@@ -67,6 +91,7 @@ void initialize(int& argc, char** argv) {
 bool initialized() { return started; }
 
 void initMessages() {
+  loadQtTranslations(rt::settings().language == "ES");
   if (rt::settings().language == "ES")
     texts() = {"¿Está seguro?", "No se permite cerrar esta ventana.", "&Sí", "&No", "Aceptar", "Error"};
   else

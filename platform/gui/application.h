@@ -27,7 +27,9 @@ bool initialized();
 
 // INITMESSAGES: reloads the toolkit's own texts (the close-box questions, the
 // refusal of a close, the captions Yes/No/OK) for the run time's language
-// setting: Spanish when it is exactly "ES", English otherwise.
+// setting: Spanish when it is exactly "ES", English otherwise. Qt's own
+// dialogs and buttons (file and print dialogs, a text box's context menu)
+// follow the same setting, from the system's Qt translations.
 void initMessages();
 
 // SETINTERACTIVECLOSE: what the close box of a window does when the window's

@@ -1,5 +1,6 @@
 #include "gui/file_dialog.h"
 
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QTimer>
 #include <filesystem>
@@ -85,6 +86,41 @@ TEST_F(FileDialogTest, AChosenFileComesBackAsItsPathInWhateverCaseItIsNamed) {
   EXPECT_EQ(chosen, path);
   EXPECT_EQ(std::filesystem::current_path(), folder.path());
   std::filesystem::remove(name);
+  }
+}
+
+class QtDialogLanguageTest : public FileDialogTest {
+ protected:
+  void TearDown() override {
+    rt::settings().language = "EN";
+    gui::initMessages();
+    FileDialogTest::TearDown();
+  }
+};
+
+// Qt's own words in the toolkit's file dialog: its labels and buttons.
+QStringList dialogWords(QFileDialog& dialog) {
+  QStringList words;
+  for (const char* label : {"lookInLabel", "fileNameLabel", "fileTypeLabel"})
+    words << dialog.findChild<QLabel*>(label)->text();
+  for (QAbstractButton* button : dialog.findChild<QDialogButtonBox*>("buttonBox")->buttons()) words << button->text();
+  return words;
+}
+
+TEST_F(QtDialogLanguageTest, QtsOwnDialogsSpeakTheLanguageOfTheInterface) {
+  const std::pair<const char*, QStringList> cases[] = {
+      {"ES", {"Ver en:", "&Nombre de fichero:", "Ficheros de tipo:", "&Abrir", "Cancelar"}},
+      {"EN", {"Look in:", "File &name:", "Files of type:", "&Open", "Cancel"}},
+  };
+  for (const auto& [language, expected] : cases) {
+    rt::settings().language = language;
+    gui::initMessages();
+    QStringList words;
+    withDialog({.title = "EDICION", .types = {{"BASES DE DATOS", "*.DBF"}}}, [&](QFileDialog& dialog) {
+      words = dialogWords(dialog);
+      dialog.reject();
+    });
+    EXPECT_EQ(words.join(" | ").toStdString(), expected.join(" | ").toStdString()) << language;
   }
 }
 
