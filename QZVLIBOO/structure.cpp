@@ -1,6 +1,9 @@
 #include "QZVLIBOO/structure.h"
 
 #include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "QZVLIBOO/tables.h"
 #include "gui/message_box.h"
@@ -15,12 +18,16 @@ const char* const kProcedure = "ACTUESTRUC";
 const char* const kOriginalNotRenamed = "NO SE PUEDE RENOMBRAR EL ARCHIVO ORIGINAL.  RESTAURE EL BACKUP!!!";
 const char* const kNewNotRenamed = "NO SE PUEDE RENOMBRAR EL NUEVO ARCHIVO.  RESTAURE EL BACKUP!!!";
 
-// A table file and the memo file that goes with it wherever it moves.
+// A table file with the memo and index files that go with it.
 struct TableOnDisk {
   std::string dbf;
   std::string memo;
+  std::string index;
 };
 
+// The files of a rebuild. The work file's memo and index files are named
+// apart from the table's, so that nothing of the table is touched before
+// the new table is complete; the backup keeps the old table's three files.
 struct RebuildFiles {
   std::string created;  // the work file as it is created
   TableOnDisk table;
@@ -67,10 +74,9 @@ bool everyFieldMatches(const rt::Value& wanted, const rt::Value& current) {
   return true;
 }
 
-// The rebuild opens tables without their index files: the engine would
-// otherwise open the table's own index file for the work file too, since
-// both share a base name, and the copy would write the work file's keys
-// into it.
+// The structure is read and the rebuild runs without index files: a tag
+// that names a dropped field would stop the open, and the work file, whose
+// base name may be the table's, would otherwise be given the table's index.
 class IndexAutoOpenOff {
  public:
   IndexAutoOpenOff() : previous_(rt::settings().autoOpen) { rt::settings().autoOpen = false; }
@@ -87,6 +93,7 @@ void warnOpenFailed(const std::string& file) { gui::msgExclamation("ERROR APERTU
 // The table's structure, read in a free work area that stays current; none
 // when another user holds the table exclusive.
 std::optional<rt::Value> currentStructure(const std::string& base) {
+  IndexAutoOpenOff noIndexes;
   if (!tables::DBUSEAREA(true, base, "act1", true)) {
     warnOpenFailed(base + ".DBF");
     return std::nullopt;
@@ -96,12 +103,26 @@ std::optional<rt::Value> currentStructure(const std::string& base) {
   return structure;
 }
 
-// Whether anyone has the table open: a file in use cannot be renamed on the
-// system the hosts' data lives on, and on this one another user would go on
-// writing to the renamed file.
-bool inUse(const std::string& dbf) {
-  if (!tables::DBUSEAREA(true, dbf, "act1", false)) return true;
-  tables::DBCLOSEAREA();
+RebuildFiles rebuildFiles(const std::string& base, bool workHasMemo) {
+  const std::string workBase = workHasMemo ? base + "_NUE" : base;
+  return {workBase + ".nue",
+          {base + ".DBF", base + ".DBT", base + ".CDX"},
+          {workBase + ".NUE", base + "_NUE.DBT", base + "_NUE.CDX"},
+          {base + ".BAK", base + ".TBK", base + ".CBK"}};
+}
+
+void closeAllIntoAreaOne() {
+  tables::DBCLOSEALL();
+  tables::DBSELECTAREA(1);
+}
+
+// Opens `file` exclusive under `alias` through ABREBASE (its retry question
+// when another user has it open), without its index; false after the
+// warning "ERROR APERTURA" when it stays refused.
+bool holdExclusive(const std::string& file, const char* alias) {
+  const rt::Value exclusive(1), noIndex(false), notFatal(false);
+  if (ABREBASE({rt::Value(file), rt::Value(alias), exclusive, noIndex, notFatal}).logical()) return true;
+  warnOpenFailed(file);
   return false;
 }
 
@@ -111,63 +132,176 @@ int renameFile(const std::string& from, const std::string& to) {
   return result;
 }
 
-// Renames a table file together with its memo file; a name already taken
-// refuses the move rather than replace that file. A memo moved for a table
-// file that then cannot follow is moved back.
-bool moveTable(const TableOnDisk& from, const TableOnDisk& to) {
-  const bool withMemo = os::fileExists(from.memo);
-  if (os::fileExists(to.dbf) || (withMemo && os::fileExists(to.memo)) || inUse(from.dbf)) {
-    rt::assign("NHANDLE1", rt::Value(-1));
-    return false;
+void eraseIndex(const std::string& index) {
+  for (const char* side : {"", "-wal", "-shm"}) os::fileErase(index + side);
+}
+
+// Undoes a rebuild that had not yet put anything of the new table in
+// place: the table is as it was; the work files go, and so do backup links
+// that lost their backup table.
+void rollBack(const RebuildFiles& files) {
+  os::fileErase(files.work.dbf);
+  os::fileErase(files.work.memo);
+  eraseIndex(files.work.index);
+  if (!os::fileExists(files.backup.dbf)) {
+    os::fileErase(files.backup.memo);
+    os::fileErase(files.backup.index);
   }
-  if (withMemo && renameFile(from.memo, to.memo) != 0) return false;
-  if (renameFile(from.dbf, to.dbf) == 0) return true;
-  if (withMemo) os::fileRename(to.memo, from.memo);
-  return false;
+  os::syncFolderOf(files.table.dbf);
 }
 
-RebuildFiles rebuildFiles(const std::string& base, bool workHasMemo) {
-  const std::string workBase = workHasMemo ? base + "_NUE" : base;
-  return {workBase + ".nue",
-          {base + ".DBF", base + ".DBT"},
-          {workBase + ".NUE", workBase + ".DBT"},
-          {base + ".BAK", base + ".TBK"}};
+// The memo and index files of each of the three, in step.
+struct CompanionFiles {
+  const std::string& table;
+  const std::string& work;
+  const std::string& backup;
+};
+
+std::vector<CompanionFiles> companions(const RebuildFiles& files) {
+  return {{files.table.memo, files.work.memo, files.backup.memo},
+          {files.table.index, files.work.index, files.backup.index}};
 }
 
-void closeAllIntoAreaOne() {
-  tables::DBCLOSEALL();
-  tables::DBSELECTAREA(1);
+// Gives the old table's files their backup names as second names, the
+// table file last: a backup that is the table file itself marks a work file
+// that is complete and on the disk. False when a name cannot be given.
+bool linkBackup(const RebuildFiles& files) {
+  os::fileErase(files.backup.dbf);
+  for (const CompanionFiles& part : companions(files)) os::fileErase(part.backup);
+  for (const CompanionFiles& part : companions(files))
+    if (os::fileExists(part.table) && os::fileLink(part.table, part.backup) != 0) return false;
+  return os::fileLink(files.table.dbf, files.backup.dbf) == 0 && os::syncFolderOf(files.table.dbf);
+}
+
+// Puts the new table in place of the old one, whose files the backup
+// keeps: the work memo and index take the table's names (or the table's
+// own go, when the new table has none), then the work file takes the table
+// file's name in one step, so the table never goes missing. Safe to repeat
+// after a crash at any point. False when a rename failed.
+bool putNewTableInPlace(const RebuildFiles& files) {
+  for (const CompanionFiles& part : companions(files)) {
+    if (os::fileExists(part.work)) {
+      if (renameFile(part.work, part.table) != 0) return false;
+    } else if (os::sameFile(part.table, part.backup)) {
+      os::fileErase(part.table);
+    }
+  }
+  if (renameFile(files.work.dbf, files.table.dbf) != 0) return false;
+  return os::syncFolderOf(files.table.dbf);
+}
+
+// Carries the records of "act1" into "nue", fields matched by name, each
+// offered to VEREGIS (called by name, as the hosts' copy conditions are, so
+// that a host may put its own in the run time's table). Deleted records are
+// left out while the deleted setting hides them, and otherwise stay
+// deleted. A value its new field cannot hold is a run-time error.
+void copyRecords() {
+  std::vector<std::pair<int, int>> matched;  // field in "nue", field in "act1"
+  tables::DBSELECTAREA("nue");
+  std::vector<std::string> names;
+  for (int to = 1; to <= tables::FCOUNT(); ++to) names.push_back(tables::FIELDNAME(to));
+  tables::DBSELECTAREA("act1");
+  for (size_t to = 0; to < names.size(); ++to)
+    if (const int from = tables::FIELDPOS(names[to])) matched.emplace_back(int(to) + 1, from);
+
+  std::vector<rt::Value> values(matched.size());
+  for (tables::DBGOTOP(); !tables::EOF_(); tables::DBSKIP()) {
+    if (!rt::call("VEREGIS").logical(kProcedure)) continue;
+    for (size_t i = 0; i < matched.size(); ++i) values[i] = tables::FIELDGET(matched[i].second);
+    const bool deleted = tables::DELETED();
+    tables::DBSELECTAREA("nue");
+    tables::DBAPPEND();
+    for (size_t i = 0; i < matched.size(); ++i) tables::FIELDPUT(matched[i].first, values[i]);
+    if (deleted) tables::DBDELETE();
+    tables::DBSELECTAREA("act1");
+  }
+}
+
+// Gives the work file, current, the old index's tags that still hold for
+// its fields, in an index file of its own; a tag that names a dropped field
+// is left out. An old index that cannot be read gives none.
+void rebuildIndex(const std::optional<std::vector<tables::TagDefinition>>& oldTags, const std::string& workIndex) {
+  if (!oldTags) return;
+  for (const tables::TagDefinition& tag : *oldTags)
+    if (tables::keyFitsTable(tag.key)) tables::ORDCREATE(workIndex, tag.name, tag.key);
+  // Closed, so that the index file is whole on the disk before it moves.
+  tables::DBCLEARINDEX();
 }
 
 void rebuild(const std::string& base, const rt::Value& wanted) {
   const RebuildFiles files = rebuildFiles(base, hasMemoField(wanted));
   rt::assign("CARCHNUE", files.work.dbf);
   IndexAutoOpenOff noIndexes;
+  const auto oldTags = tables::indexTags(files.table.index);
 
-  tables::DBCREATE(files.created, wanted);
   rt::assign("NACTUAL", rt::Value(0));
   closeAllIntoAreaOne();
-  const rt::Value shared(0), noIndex(false), notFatal(false);
-  if (!ABREBASE({rt::Value(files.table.dbf), rt::Value("act1"), shared, noIndex, notFatal}).logical()) {
-    warnOpenFailed(files.table.dbf);
-    return;
-  }
-  if (!ABREBASE({rt::Value(files.work.dbf), rt::Value("nue"), shared, noIndex, notFatal}).logical()) {
-    warnOpenFailed(files.work.dbf);
-    return;
-  }
-  // Called by name, as the hosts' copy conditions are, so that a host may
-  // put its own VEREGIS in the run time's table.
-  tables::DBAPP(base + ".dbf", rt::Value::block([](const rt::Args&) { return rt::call("VEREGIS"); }));
-  closeAllIntoAreaOne();
+  // Held exclusive from the copy until the new table is in place, so that
+  // no other user's change goes to the old file meanwhile.
+  if (!holdExclusive(files.table.dbf, "act1")) return;
+  tables::DBCREATE(files.created, wanted);
+  if (!holdExclusive(files.work.dbf, "nue")) return;
+  copyRecords();
+  tables::DBSELECTAREA("nue");
+  rebuildIndex(oldTags, files.work.index);
+  tables::commitToDisk();
 
-  os::fileErase(files.backup.dbf);
-  os::fileErase(files.backup.memo);
-  if (!moveTable(files.table, files.backup)) {
+  if (!linkBackup(files)) {
+    rt::assign("NHANDLE1", rt::Value(-1));
+    closeAllIntoAreaOne();
     gui::msgExclamation(kOriginalNotRenamed);
     return;
   }
-  if (!moveTable(files.work, files.table)) gui::msgExclamation(kNewNotRenamed);
+  const bool inPlace = putNewTableInPlace(files);
+  closeAllIntoAreaOne();
+  if (!inPlace) gui::msgExclamation(kNewNotRenamed);
+}
+
+// The work files a rebuild of `base` may have left: the plain work file,
+// else the one of a structure with memo fields.
+RebuildFiles leftRebuildFiles(const std::string& base) {
+  const RebuildFiles plain = rebuildFiles(base, false);
+  return os::fileExists(plain.work.dbf) ? plain : rebuildFiles(base, true);
+}
+
+bool rebuildWasInterrupted(const RebuildFiles& files) {
+  return os::fileExists(files.work.dbf) || os::fileExists(files.work.memo) || os::fileExists(files.work.index);
+}
+
+// Finishes or undoes a rebuild that a crash (or a failed rename) left
+// behind, before anything else touches the table. The backup being the
+// table file itself says the work file was complete: the rebuild is
+// finished; otherwise the table is still the old one and the work files
+// go. A table file that an older rebuild left missing is brought back
+// from its work file or its backup. False, after "ERROR APERTURA", when
+// another user holds the table and the user declines to wait.
+bool settleInterruptedRebuild(const std::string& base) {
+  const RebuildFiles files = leftRebuildFiles(base);
+  if (!os::fileExists(files.table.dbf)) {
+    if (!os::fileExists(files.backup.dbf)) {
+      if (rebuildWasInterrupted(files)) rollBack(files);
+      return true;
+    }
+    if (!os::fileExists(files.work.dbf)) {
+      if (os::fileExists(files.backup.memo) && !os::fileExists(files.table.memo))
+        renameFile(files.backup.memo, files.table.memo);
+      renameFile(files.backup.dbf, files.table.dbf);
+      return true;
+    }
+    if (os::fileExists(files.work.memo)) renameFile(files.work.memo, files.table.memo);
+    renameFile(files.work.dbf, files.table.dbf);
+    return true;
+  }
+  if (!rebuildWasInterrupted(files)) return true;
+  IndexAutoOpenOff noIndexes;
+  closeAllIntoAreaOne();
+  if (!holdExclusive(files.table.dbf, "act1")) return false;
+  if (os::fileExists(files.work.dbf) && os::sameFile(files.backup.dbf, files.table.dbf))
+    putNewTableInPlace(files);
+  else
+    rollBack(files);
+  closeAllIntoAreaOne();
+  return true;
 }
 
 }  // namespace
@@ -181,12 +315,16 @@ rt::Value ACTUESTRUC(const rt::Args& args) {
   rt::assign("CBASEACT", base + ".dbf");
   rt::assign("CARCHACT", base + ".DBF");
 
+  if (!settleInterruptedRebuild(base)) return {};
   if (!os::fileExists(base + ".dbf")) {
     tables::DBCREATE(base + ".dbf", wanted);
     return {};
   }
+  // Compared with what creation makes of it, so that a structure that
+  // creation corrects (a date of width 10) matches the table it made.
+  const rt::Value created = tables::createdStructure(wanted);
   const std::optional<rt::Value> current = currentStructure(base);
-  if (current && !everyFieldMatches(wanted, *current)) rebuild(base, wanted);
+  if (current && !everyFieldMatches(created, *current)) rebuild(base, wanted);
   return {};
 }
 

@@ -4,18 +4,20 @@
 // data folder prefix in DE88 (ending in "\", or empty for the working
 // folder), then calls ACTUESTRUC with the table's name.
 //
-// A rebuild never loses the old data: the records are copied into a work
-// file first, the old table is kept as the backup, and every step that
-// can fail before the new table takes the name leaves either the table as
-// it was or the backup with a warning that says so.
+// A rebuild never loses data, also when another program works on the table
+// or the process dies halfway: it holds the table for itself from the copy
+// until the new table is in place, copies into a work file that reaches the
+// disk before anything of the table changes, keeps the old table's files
+// as the backup, and the new table takes the table's name in one step, so
+// the table is never missing. A call that finds a rebuild stopped halfway
+// finishes or undoes it before anything else.
 //
-// Files, all DE88 + name + extension: the table ".DBF" (memo ".DBT"); the
-// work file ".nue" (".NUE"); the backup ".BAK", whose memo file is kept as
-// ".TBK" (restore both names together). When the wanted structure has memo
-// fields the work file is DE88 + name + "_NUE.nue" instead: the engine names
-// a memo file after the table's base name, so a work file of the table's
-// own base name would replace the table's memo file before the copy. The
-// table's index file keeps its name and is not touched.
+// Files, all DE88 + name + extension: the table ".DBF" (memo ".DBT", index
+// ".CDX"); the work file ".nue" (".NUE"), or DE88 + name + "_NUE.nue" when
+// the wanted structure has memo fields, its memo and index files always
+// DE88 + name + "_NUE.DBT" and "_NUE.CDX"; the backup ".BAK", with the old
+// memo file as ".TBK" and the old index file as ".CBK" (restore them
+// together). The README says how.
 #pragma once
 
 #include "runtime/runtime.h"
@@ -23,44 +25,53 @@
 namespace qzv {
 
 // ACTUESTRUC(cName) -> NIL. cName is trimmed.
+// First, when work files of a stopped rebuild are there, the rebuild is
+// finished (the backup is the table file itself: the copy was complete) or
+// undone (the work files go), holding the table exclusive; another user
+// holding it gets ABREBASE's retry question, and declining gives "ERROR
+// APERTURA " + DE88 + cName + ".DBF" and ends the call. A table file that
+// an older rebuild left missing is brought back from the work file (when
+// there is one) or from the backup, never created empty.
 // Roads:
 // - DE88 + cName + ".dbf" missing: created empty with ADBF and closed; the
 //   caller's tables and current work area stay as they were.
-// - every ADBF field has a table field with the same name and type letter
-//   (trimmed, capitals), length and decimals, in any order: nothing changes;
-//   the caller's tables stay open and the free work area used to read the
-//   structure (alias "act1") is current. When another user holds the table
-//   exclusive, the warning "ERROR APERTURA " + DE88 + cName + ".DBF" and
-//   nothing changes.
-// - otherwise a rebuild: the work file is created with ADBF (replacing an
-//   earlier one), every table of the process is closed, the old table and
-//   the work file are opened with ABREBASE under "act1" and "nue" (shared,
-//   no index: the automatic opening of index files is off while the rebuild
-//   runs, so the table's index file never receives the work file's keys),
-//   and the old table's records are appended (DBAPP) fields matched by
-//   name, each offered one counted by VEREGIS (called by name
-//   through the run time's table) in NACTUAL (deleted records
-//   are left out while the deleted setting hides them). Every table is
-//   closed, work area 1 is current, an earlier backup is deleted and the
-//   old table becomes the backup and the work file the table.
+// - every ADBF field, as table creation makes it (tables::createdStructure:
+//   a date of width 10 is a date of width 8), has a table field with the
+//   same name and type letter, length and decimals, in any order: nothing
+//   changes; the caller's tables stay open and the free work area used to
+//   read the structure (alias "act1", opened without its index) is current.
+//   When another user holds the table exclusive, the warning "ERROR
+//   APERTURA " + DE88 + cName + ".DBF" and nothing changes.
+// - otherwise a rebuild: every table of the process is closed, the old
+//   table opened exclusive with ABREBASE under "act1" (no index files while
+//   the rebuild runs), the work file created with ADBF and opened exclusive
+//   under "nue", and the old table's records appended fields matched by
+//   name, each offered one counted by VEREGIS (called by name through the
+//   run time's table) in NACTUAL (deleted records are left out while the
+//   deleted setting hides them). The work file gets the old index's tags
+//   whose keys still hold for its fields (a tag naming a dropped field is
+//   left out) and reaches the disk; then the old table's files get their
+//   backup names (an earlier backup is deleted first), the work files the
+//   table's names, every table is closed and work area 1 is current.
 // Rebuild failures, each a warning box (exclamation, empty title) after
 // which ACTUESTRUC ends:
 // - "ERROR APERTURA " + the old table's or the work file's name when
-//   ABREBASE could not open it (table unchanged);
+//   ABREBASE could not open it exclusive (another user has it open and the
+//   user declined to retry); the table is unchanged;
 // - "NO SE PUEDE RENOMBRAR EL ARCHIVO ORIGINAL.  RESTAURE EL BACKUP!!!"
-//   when the old table cannot take the backup's name: another user has it
-//   open (a rename would leave that user writing to the backup) or the name
-//   is taken; the table is unchanged and the filled work file stays;
+//   when the backup names cannot be given (the table unchanged; the next
+//   call removes the work files);
 // - "NO SE PUEDE RENOMBRAR EL NUEVO ARCHIVO.  RESTAURE EL BACKUP!!!" when
-//   the work file cannot take the table's name: the old table is the backup
-//   and the new one stays the work file.
+//   the work files cannot take the table's names (the next call finishes
+//   the rebuild).
 // Memory variables (assigned: a visible variable of the name receives the
 // value, otherwise a private of this call): NACTUAL, LIGUAL, J, CBASEACT,
 // CARCHACT, CARCHNUE, NHANDLE1 (0 or -1, the last rename).
 // Run-time errors: cName not text; DE88 not text; ADBF not an array of
-// rows; a table or work file that cannot be created (nothing deleted or
-// renamed then); a value that its new field cannot hold during the copy
-// (the table, the backup and the earlier backup as they were).
+// rows, or a structure table creation refuses (before anything changes); a
+// table or work file that cannot be created; a value that its new field
+// cannot hold during the copy (the table and the earlier backup as they
+// were; the next call removes the work file).
 rt::Value ACTUESTRUC(const rt::Args& args);
 
 // VEREGIS() -> true, after adding 1 to the visible memory variable NACTUAL,

@@ -1,6 +1,7 @@
 #include "os/files.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "os/file_ops.h"
 #include "runtime/codepage.h"
 #include "runtime/text.h"
 
@@ -84,10 +86,36 @@ std::string diskPath(const std::string& name) {
 
 bool fileExists(const std::string& name) { return !name.empty() && exists(diskPath(name)); }
 
-int fileErase(const std::string& name) { return ::unlink(diskPath(name).c_str()) == 0 ? 0 : -1; }
+int fileErase(const std::string& name) { return fileOps().unlink(diskPath(name).c_str()) == 0 ? 0 : -1; }
 
 int fileRename(const std::string& from, const std::string& to) {
-  return std::rename(diskPath(from).c_str(), diskPath(to).c_str()) == 0 ? 0 : -1;
+  return fileOps().rename(diskPath(from).c_str(), diskPath(to).c_str()) == 0 ? 0 : -1;
+}
+
+int fileLink(const std::string& from, const std::string& to) {
+  return fileOps().link(diskPath(from).c_str(), diskPath(to).c_str()) == 0 ? 0 : -1;
+}
+
+std::string fileIdentity(const std::string& name) {
+  struct stat info;
+  if (::stat(diskPath(name).c_str(), &info) != 0) return {};
+  return std::to_string(info.st_dev) + ":" + std::to_string(info.st_ino);
+}
+
+bool sameFile(const std::string& a, const std::string& b) {
+  const std::string identity = fileIdentity(a);
+  return !identity.empty() && identity == fileIdentity(b);
+}
+
+bool syncFolderOf(const std::string& name) {
+  const std::string path = diskPath(name);
+  const size_t slash = path.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool synced = fileOps().sync(fd) == 0;
+  ::close(fd);
+  return synced;
 }
 
 bool memoWrit(const std::string& name, const std::string& text) {

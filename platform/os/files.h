@@ -23,6 +23,22 @@ int fileErase(const std::string& name);
 // FRENAME: renames `from` to `to`; 0 on success, -1 on failure.
 int fileRename(const std::string& from, const std::string& to);
 
+// A second name `to` for the file `from` (a hard link: both names reach the
+// same data); 0 on success, -1 when `to` exists or the link fails.
+int fileLink(const std::string& from, const std::string& to);
+
+// Which file the name reaches, whatever its name: "device:inode" in decimal
+// ("" when there is none).
+std::string fileIdentity(const std::string& name);
+
+// True when both names exist and reach the same file (one file under two
+// names); false otherwise.
+bool sameFile(const std::string& a, const std::string& b);
+
+// Waits until the names in the folder that holds `name` (renames, deletions
+// and links done there) are on the disk. False when that failed.
+bool syncFolderOf(const std::string& name);
+
 // MEMOWRIT: creates or empties the file, writes the text and one byte 26
 // (end of file). True when everything was written.
 bool memoWrit(const std::string& name, const std::string& text);

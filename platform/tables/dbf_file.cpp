@@ -11,6 +11,7 @@
 #include <map>
 #include <utility>
 
+#include "os/file_ops.h"
 #include "tables/file_names.h"
 #include "tables/locks.h"
 #include "tables/table_error.h"
@@ -92,7 +93,7 @@ void DbfFile::create(const std::string& name, const DbfLayout& layout) {
     throw tableError(rt::GenCode::Create, "Cannot create table file: in use by another user", name);
   }
   std::string bytes = encodeDbfHeader(layout) + '\x1A';
-  bool written = ::ftruncate(fd, 0) == 0 && ::pwrite(fd, bytes.data(), bytes.size(), 0) == ssize_t(bytes.size());
+  bool written = ::ftruncate(fd, 0) == 0 && os::fileOps().write(fd, bytes.data(), bytes.size(), 0) == ssize_t(bytes.size());
   int err = errno;
   ::close(fd);
   if (!written) ioError(rt::GenCode::Write, "Cannot write table file", name, err ? err : ENOSPC);
@@ -112,7 +113,7 @@ void DbfFile::readExact(uint64_t offset, char* into, size_t size) {
 void DbfFile::writeExact(uint64_t offset, const char* data, size_t size) {
   size_t done = 0;
   while (done < size) {
-    ssize_t put = ::pwrite(fd_, data + done, size - done, off_t(offset + done));
+    ssize_t put = os::fileOps().write(fd_, data + done, size - done, off_t(offset + done));
     if (put < 0 && errno == EINTR) continue;
     if (put <= 0) ioError(rt::GenCode::Write, "Cannot write table file", name_, put < 0 ? errno : ENOSPC);
     done += size_t(put);
@@ -212,6 +213,10 @@ void DbfFile::appendRecord(const std::string& data) {
   char header[7] = {char(local.tm_year % 256), char(local.tm_mon + 1), char(local.tm_mday),
                     char(recno & 0xFF), char(recno >> 8 & 0xFF), char(recno >> 16 & 0xFF), char(recno >> 24 & 0xFF)};
   writeExact(1, header, sizeof header);
+}
+
+void DbfFile::sync() {
+  if (os::fileOps().sync(fd_) != 0) ioError(rt::GenCode::Write, "Cannot write table file", name_, errno);
 }
 
 void DbfFile::setOthersMayWrite(bool may) {

@@ -33,7 +33,8 @@ class DbfFile {
   const DbfLayout& layout() const { return layout_; }
   const std::string& name() const { return name_; }
   int fd() const { return fd_; }
-  // Device and inode: which file this is, whatever its name.
+  // Device and inode: which file this is, whatever its name (the form of
+  // os::fileIdentity).
   const std::string& identity() const { return identity_; }
 
   // The record count as last read or written.
@@ -67,6 +68,10 @@ class DbfFile {
   // the file-size limit) is a run-time error that leaves the file as it was,
   // so that readers who stop at that byte see the header's count.
   void appendRecord(const std::string& data);
+
+  // Waits until what was written is on the disk; a failure is a run-time
+  // error naming the file.
+  void sync();
 
   // Whether other users may change the file now (a shared open without the
   // table lock); the read-ahead buffer starts empty.

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "os/file_ops.h"
 #include "tables/file_names.h"
 #include "tables/locks.h"
 #include "tables/table_error.h"
@@ -29,7 +30,7 @@ std::string headerBlock(uint32_t nextFree) {
 void writeAll(int fd, const std::string& data, off_t offset, const std::string& name) {
   size_t done = 0;
   while (done < data.size()) {
-    ssize_t put = ::pwrite(fd, data.data() + done, data.size() - done, offset + off_t(done));
+    ssize_t put = os::fileOps().write(fd, data.data() + done, data.size() - done, offset + off_t(done));
     if (put < 0 && errno == EINTR) continue;
     if (put <= 0) ioError(rt::GenCode::Write, "Cannot write memo file", name, put < 0 ? errno : ENOSPC);
     done += size_t(put);
@@ -91,6 +92,10 @@ std::string MemoFile::read(uint32_t block) {
     offset += uint64_t(got);
   }
   return text;  // a memo that reaches the end of the file without its end mark
+}
+
+void MemoFile::sync() {
+  if (os::fileOps().sync(fd_) != 0) ioError(rt::GenCode::Write, "Cannot write memo file", name_, errno);
 }
 
 uint32_t MemoFile::append(const std::string& text) {

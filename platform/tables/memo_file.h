@@ -32,6 +32,10 @@ class MemoFile {
   // error naming the file.
   std::string read(uint32_t block);
 
+  // Waits until what was written is on the disk; a failure is a run-time
+  // error naming the file.
+  void sync();
+
   // Stores `text` in fresh blocks and returns the first block's number. A
   // next-free block far past the file's end is a run-time error naming the
   // file, with nothing written.

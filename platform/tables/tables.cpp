@@ -412,39 +412,85 @@ bool DELETED() {
 
 // ---- Structure ---------------------------------------------------------------------
 
+namespace {
+
+// The layout DBCREATE makes of `structure` for table file `name`.
+DbfLayout layoutFor(const std::string& name, const rt::Value& structure) {
+  std::vector<FieldDesc> fields;
+  for (const rt::Value& row : structure.arr("DBCREATE")) {
+    const rt::Array& cells = row.arr("DBCREATE");
+    if (cells.size() < 4) throw tableError(rt::GenCode::Argument, "A structure row needs name, type, length and decimals", name);
+    FieldDesc field;
+    field.name = rt::ALLTRIM(cells[0].text("DBCREATE"));
+    std::string type = rt::UPPER(rt::ALLTRIM(cells[1].text("DBCREATE")));
+    field.type = type.empty() ? '?' : type[0];
+    double length = cells[2].num("DBCREATE");
+    double decimals = cells[3].num("DBCREATE");
+    if (!(length >= 0 && length <= 255 && decimals >= 0 && decimals <= 255))
+      throw tableError(rt::GenCode::Argument, "Field " + field.name + ": length out of range", name);
+    field.length = int(length);
+    field.decimals = int(decimals);
+    fields.push_back(field);
+  }
+  return makeLayout(std::move(fields), name);
+}
+
+rt::Value structureOf(const DbfLayout& layout) {
+  rt::Value rows = rt::Value::array();
+  for (const FieldDesc& f : layout.fields)
+    rows.arr().push_back(rt::Value::array({rt::Value(f.name), rt::Value(std::string(1, f.type)),
+                                           rt::Value::number(f.length, 3, 0), rt::Value::number(f.decimals, 3, 0)}));
+  return rows;
+}
+
+}  // namespace
+
 void DBCREATE(const std::string& file, const rt::Value& structure) {
   guarded("DBCREATE", [&] {
     std::string name = withDefaultExtension(rt::ALLTRIM(file), ".dbf");
-    std::vector<FieldDesc> fields;
-    for (const rt::Value& row : structure.arr("DBCREATE")) {
-      const rt::Array& cells = row.arr("DBCREATE");
-      if (cells.size() < 4) throw tableError(rt::GenCode::Argument, "A structure row needs name, type, length and decimals", name);
-      FieldDesc field;
-      field.name = rt::ALLTRIM(cells[0].text("DBCREATE"));
-      std::string type = rt::UPPER(rt::ALLTRIM(cells[1].text("DBCREATE")));
-      field.type = type.empty() ? '?' : type[0];
-      double length = cells[2].num("DBCREATE");
-      double decimals = cells[3].num("DBCREATE");
-      if (!(length >= 0 && length <= 255 && decimals >= 0 && decimals <= 255))
-        throw tableError(rt::GenCode::Argument, "Field " + field.name + ": length out of range", name);
-      field.length = int(length);
-      field.decimals = int(decimals);
-      fields.push_back(field);
-    }
-    DbfLayout layout = makeLayout(std::move(fields), name);
+    DbfLayout layout = layoutFor(name, structure);
+    std::string memo = withExtension(name, ".dbt");
+    if (layout.hasMemo() && !fileExists(name) && fileExists(memo))
+      throw tableError(rt::GenCode::Create, "Cannot create table file: its memo file holds another table's memos", name);
     DbfFile::create(name, layout);
-    if (layout.hasMemo()) MemoFile::create(withExtension(name, ".dbt"));
+    if (layout.hasMemo()) MemoFile::create(memo);
   });
 }
 
+rt::Value createdStructure(const rt::Value& structure) {
+  return guarded("DBCREATE", [&] { return structureOf(layoutFor("", structure)); });
+}
+
 rt::Value DBSTRUCT() {
-  return guarded("DBSTRUCT", [&] {
-    rt::Value rows = rt::Value::array();
-    for (const FieldDesc& f : current().layout().fields)
-      rows.arr().push_back(rt::Value::array({rt::Value(f.name), rt::Value(std::string(1, f.type)),
-                                             rt::Value::number(f.length, 3, 0), rt::Value::number(f.decimals, 3, 0)}));
-    return rows;
-  });
+  return guarded("DBSTRUCT", [&] { return structureOf(current().layout()); });
+}
+
+std::optional<std::vector<TagDefinition>> indexTags(const std::string& cdxFile) {
+  std::string name = withDefaultExtension(rt::ALLTRIM(cdxFile), ".cdx");
+  if (!fileExists(name)) return std::nullopt;
+  try {
+    IndexFile file(name, false);
+    std::vector<TagDefinition> tags;
+    for (const IndexFile::Tag& tag : file.tags()) tags.push_back({tag.name, tag.expression});
+    return tags;
+  } catch (const rt::Error&) {
+    return std::nullopt;
+  }
+}
+
+bool keyFitsTable(const std::string& keyExpr) {
+  WorkArea& area = guarded("keyFitsTable", [&]() -> WorkArea& { return current(); });
+  try {
+    Expression key(keyExpr, area.record());
+    key.eval(area.record());
+    return true;
+  } catch (const rt::Error&) {
+    return false;
+  }
+}
+
+void commitToDisk() {
+  guarded("DBCOMMIT", [&] { current().commitToDisk(); });
 }
 
 void DBAPP(const std::string& file, const Condition& condition) {

@@ -29,6 +29,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "runtime/value.h"
 
@@ -222,10 +223,20 @@ bool DELETED();
 // that name unless someone has it open, which is a run-time error. A bad row
 // (unknown type, invalid name, length out of range) is a run-time error and
 // creates nothing.
+// A table whose file is missing is never created over a memo file of its
+// name: that memo file holds another table's memos (a table whose file was
+// moved away), and creating would empty it. That case is a run-time error
+// and creates nothing.
 void DBCREATE(const std::string& file, const rt::Value& structure);
 
 // The current table's structure in the form DBCREATE takes.
 rt::Value DBSTRUCT();
+
+// The structure, as DBSTRUCT would report it, of a table that DBCREATE makes
+// from `structure`: names and type letters in capitals, the widths that
+// creation fixes (D 8, L 1, M 10) and no decimals but for numbers. Creates
+// nothing. A structure DBCREATE refuses is the same run-time error.
+rt::Value createdStructure(const rt::Value& structure);
 
 // __DBAPP: appends to the current table the records of table `file` for
 // which `condition` holds, fields matched by name; texts are cut to a
@@ -235,6 +246,29 @@ rt::Value DBSTRUCT();
 // locked whole (FLOCK) first and stays locked; a refused lock is a run-time
 // error. The current table ends on its last record.
 void DBAPP(const std::string& file, const Condition& condition = {});
+
+// DBCOMMIT, then waits until the current table's file and memo file are on
+// the disk, so that a crash afterwards cannot lose what was written.
+void commitToDisk();
+
+// ---- Index files ----------------------------------------------------------
+
+struct TagDefinition {
+  std::string name;  // capitals
+  std::string key;   // key expression
+};
+
+// The tags of index file `cdxFile` (".cdx" added when the name has no
+// extension), read without opening it for a table: none when the file is
+// missing or is not a readable index file. Changes nothing; raises nothing.
+std::optional<std::vector<TagDefinition>> indexTags(const std::string& cdxFile);
+
+// True when key expression `keyExpr` compiles against the current table's
+// fields and gives a value for its current record (a blank one at the end
+// of file); false when it names a field the table lacks (and no memory
+// variable of that name exists) or is otherwise unusable. A work area
+// without a table is a run-time error.
+bool keyFitsTable(const std::string& keyExpr);
 
 // ---- Locks and appends ----------------------------------------------------
 

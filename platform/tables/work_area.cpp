@@ -2,6 +2,7 @@
 
 #include <deque>
 
+#include "os/files.h"
 #include "runtime/memvars.h"
 #include "runtime/settings.h"
 #include "runtime/text.h"
@@ -52,6 +53,9 @@ WorkArea::WorkArea(const std::string& file, std::string alias, bool shared)
       memo_(openMemo(*dbf_, file)),
       current_(dbf_->layout(), memo_.get(), file) {
   if (!tryLock(dbf_->fd(), kOpenByte, 1, shared ? LockMode::Shared : LockMode::Exclusive, file)) throw OpenRefused{};
+  // Whoever replaced the file held it exclusive until the new one had the
+  // name: a file that lost its name meanwhile is no longer the table.
+  if (os::fileIdentity(file) != dbf_->identity()) throw OpenRefused{};
   updateReadAhead();
   setEof();
 }
@@ -213,6 +217,12 @@ void WorkArea::commit() {
     settlePending(*index);
     txn.commit();
   }
+}
+
+void WorkArea::commitToDisk() {
+  commit();
+  dbf_->sync();
+  if (memo_) memo_->sync();
 }
 
 void WorkArea::insertKeys(OpenIndex& index, uint32_t from, uint32_t to) {

@@ -43,8 +43,10 @@ class CompiledCondition {
 class WorkArea {
  public:
   // Opens `file` (the name with its extension) shared or exclusive. Throws
-  // OpenRefused when another user's use refuses it, a run-time error for
-  // every other failure.
+  // OpenRefused when another user's use refuses it, or when by the time the
+  // open was granted the name had been given to another file (a table
+  // replaced by a rebuild: the caller's retry then opens the new one); a
+  // run-time error for every other failure.
   WorkArea(const std::string& file, std::string alias, bool shared);
   ~WorkArea();
 
@@ -91,6 +93,8 @@ class WorkArea {
   // flush(), and the index records that its key changes are complete: what
   // DBCOMMIT, unlocking and closing do.
   void commit();
+  // commit(), then waits until the table and memo files are on the disk.
+  void commitToDisk();
 
   // Locks and appends.
   bool lockFile();

@@ -3,8 +3,17 @@
 // included) into the new table and keeps the old one as the backup, also
 // when another process is in the way of a rename.
 #include <gtest/gtest.h>
+#include <signal.h>
 
+#include <filesystem>
+#include <memory>
+#include <set>
+#include <stdexcept>
+
+#include "QZVLIBOO/locks.h"
 #include "QZVLIBOO/structure.h"
+#include "QZVLIBOO/tables.h"
+#include "os/file_ops.h"
 #include "os/files.h"
 #include "table_fixture.h"
 #include "tables/child_process.h"
@@ -184,18 +193,38 @@ TEST_F(StructureTest, AnyFieldDifferentStartsARebuildThatCarriesTheRecords) {
   }
 }
 
-// The table's index file is the table's: the work file, of the same base
-// name, never opens it, also when its keys name a field the rebuild drops.
-TEST_F(StructureTest, RebuildLeavesTheTablesIndexFileAlone) {
-  makeTable("clients", {{"CODE", "N", "5", "0"}, {"NAME", "C", "10", "0"}}, {{"1", "ANA"}, {"2", "BETO"}});
+// After a rebuild the index fits the new table: a tag on a dropped field
+// is gone (the old index file stays beside the backup), the others hold
+// the new records; the next call and a normal open both work. A damaged
+// index stops neither.
+TEST_F(StructureTest, RebuildGivesTheTableAnIndexThatFitsIt) {
+  makeTable("clients", {{"CODE", "N", "5", "0"}, {"NAME", "C", "10", "0"}}, {{"2", "BETO"}, {"1", "ANA"}});
   makeIndex("clients", "clients.cdx", "NAME", "NAME");
+  makeIndex("clients", "clients.cdx", "BYCODE", "STR(CODE,6)");
   const std::string before = bytesOf("clients.cdx");
   want({{"CODE", "N", "6", "0"}});
   actuestruc("clients");
+  actuestruc("clients");
   EXPECT_TRUE(boxes.empty());
-  EXPECT_EQ(bytesOf("clients.cdx"), before);
-  rt::settings().autoOpen = false;  // its key names a field the table no longer has
-  EXPECT_EQ(recordsOf("clients.dbf"), (Records{{"1"}, {"2"}}));
+  EXPECT_EQ(bytesOf("clients.CBK"), before);
+  inOwnArea("clients", [] {
+    EXPECT_EQ(tables::ORDCOUNT(), 1);
+    EXPECT_EQ(tables::ORDNAME(1), "BYCODE");
+    tables::DBSETORDER(1);
+    tables::DBGOTOP();
+    EXPECT_EQ(tables::fieldGet("CODE").num(), 1);
+    EXPECT_TRUE(tables::DBSEEK(rt::Value("     2")));
+  });
+
+  std::string damaged = bytesOf("clients.cdx");
+  damaged.replace(0, 16, "not an index....");
+  ASSERT_TRUE(os::memoWrit("clients.cdx", damaged));
+  want({{"CODE", "N", "7", "0"}});
+  actuestruc("clients");
+  actuestruc("clients");
+  EXPECT_TRUE(boxes.empty());
+  EXPECT_EQ(structureOf("clients.dbf"), (Structure{{"CODE", "N", "7", "0"}}));
+  EXPECT_EQ(recordsOf("clients.dbf"), (Records{{"2"}, {"1"}}));
 }
 
 TEST_F(StructureTest, RebuildReplacesAnEarlierBackupWithTheTableAsItWasJustBefore) {
@@ -294,41 +323,32 @@ TEST_F(StructureTest, TableHeldExclusiveByAnotherUserChangesNothing) {
   EXPECT_FALSE(exists("clients.nue"));
 }
 
-// Another process keeps the old table open through the rebuild: renaming
-// it would leave that process writing to the backup.
-TEST_F(StructureTest, TableInUseByAnotherProcessIsNotRenamed) {
+// Another process has the table open: the rebuild does not start, since
+// that process would go on writing to the old file. The user is asked as
+// for any table held by another user, and declining ends the call.
+TEST_F(StructureTest, TableInUseByAnotherProcessIsNotRebuilt) {
   makeTable("clients", kClients, kClientRecords);
-  makeIndex("clients", "clients.cdx", "NAME", "NAME");
-  deleteRecord("clients", 2);
+  const std::string before = bytesOf("clients.dbf");
   ChildProcess other([](ChildProcess& self) {
     if (!tables::DBUSEAREA(true, "clients", "OTHER", true)) throw std::runtime_error("not opened");
     self.tellParent();
     self.awaitParent();
   });
   other.awaitChild();
-  rt::settings().deleted = true;
-  rt::declarePublic("NHANDLE1", rt::Value(0));
+  answer = [](const gui::MessageBoxRecord&) { return gui::Answer::No; };
   want({{"CODE", "N", "5", "0"}, {"NAME", "C", "20", "0"}});
   actuestruc("clients");
   other.tellChild();
   EXPECT_EQ(other.join(), 0);
 
-  ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(boxes[0].kind, gui::MessageBoxKind::Exclamation);
-  EXPECT_EQ(boxes[0].text, "NO SE PUEDE RENOMBRAR EL ARCHIVO ORIGINAL.  RESTAURE EL BACKUP!!!");
-  EXPECT_EQ(rt::findVar("NHANDLE1")->num(), -1);
-  EXPECT_EQ(structureOf("clients.dbf"), kClients);
-  EXPECT_EQ(recordsOf("clients.dbf"), (Records{kClientRecords[0], {"*", "2", "BETO", ""}, kClientRecords[2]}));
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_EQ(boxes[0].kind, gui::MessageBoxKind::YesNo);
+  EXPECT_EQ(boxes[0].text, "Archivo CLIENTS.DBF Bloqueado por otro usuario, Reintenta (S/N)?");
+  EXPECT_EQ(boxes[1].kind, gui::MessageBoxKind::Exclamation);
+  EXPECT_EQ(boxes[1].text, "ERROR APERTURA clients.DBF");
+  EXPECT_EQ(bytesOf("clients.dbf"), before);
   EXPECT_FALSE(exists("clients.BAK"));
-  EXPECT_EQ(recordsOf("clients.NUE"), (Records{{"1", "ANA"}, {"3", "CARLA"}}));
-
-  rt::settings().deleted = false;
-  long inKeyOrder = 0;
-  inOwnArea("clients", [&] {
-    tables::DBSETINDEX("clients.cdx");
-    for (tables::DBGOTOP(); !tables::EOF_(); tables::DBSKIP(1)) ++inKeyOrder;
-  });
-  EXPECT_EQ(inKeyOrder, 3) << "the work file's keys never went into the table's index";
+  EXPECT_FALSE(exists("clients.nue"));
 }
 
 ChildProcess* holderOfTheWorkFile = nullptr;
@@ -344,27 +364,189 @@ rt::Value veregisThatLetsTheWorkFileBeOpened(const rt::Args& args) {
   return qzv::VEREGIS(args);
 }
 
-TEST_F(StructureTest, WorkFileInUseByAnotherProcessLeavesTheBackupAndTheWorkFile) {
+// The rebuild holds its work file for itself: another process cannot open
+// it halfway through the copy, and the rebuild ends with the new table.
+ChildProcess* otherUser = nullptr;
+
+// Counts as VEREGIS does and, on the last record, has another user try to
+// change the first record, which the copy has passed.
+rt::Value veregisThatLetsAnotherUserIn(const rt::Args& args) {
+  if (otherUser && rt::findVar("NACTUAL")->num() == 2) {
+    otherUser->tellChild();
+    otherUser->awaitChild();
+    otherUser = nullptr;
+  }
+  return qzv::VEREGIS(args);
+}
+
+// Another user changes a record while the rebuild copies: the rebuild holds
+// the table, so the change waits for the new table and is kept there
+// rather than going to the old file behind the copy.
+TEST_F(StructureTest, AChangeOfAnotherUserDuringTheCopyIsKept) {
+  makeTable("clients", {{"CODE", "N", "5", "0"}, {"NAME", "C", "10", "0"}}, {{"1", "ANA"}, {"2", "BETO"}, {"3", "CARLA"}});
+  ChildProcess other([](ChildProcess& self) {
+    auto change = [] {
+      if (!tables::DBUSEAREA(true, "clients", "OTHER", true)) return false;
+      if (!tables::RLOCK()) throw std::runtime_error("record not locked");
+      tables::fieldPut("NAME", rt::Value("CHANGED"));
+      tables::DBCLOSEAREA();
+      return true;
+    };
+    self.awaitParent();
+    const bool changed = change();
+    self.tellParent();
+    self.awaitParent();
+    if (!changed && !change()) throw std::runtime_error("not opened after the rebuild");
+  });
+  otherUser = &other;
+  rt::registerProcedure("VEREGIS", veregisThatLetsAnotherUserIn);
+  want({{"CODE", "N", "6", "0"}, {"NAME", "C", "10", "0"}});
+  actuestruc("clients");
+  other.tellChild();
+  EXPECT_EQ(other.join(), 0);
+
+  EXPECT_TRUE(boxes.empty());
+  EXPECT_EQ(structureOf("clients.dbf"), (Structure{{"CODE", "N", "6", "0"}, {"NAME", "C", "10", "0"}}));
+  EXPECT_EQ(recordsOf("clients.dbf"), (Records{{"1", "CHANGED"}, {"2", "BETO"}, {"3", "CARLA"}}));
+}
+
+TEST_F(StructureTest, WorkFileIsHeldByTheRebuild) {
   makeTable("clients", {{"CODE", "N", "5", "0"}}, {{"1"}, {"2"}});
   ChildProcess other([](ChildProcess& self) {
     self.awaitParent();
-    if (!tables::DBUSEAREA(true, "clients.NUE", "OTHER", true)) throw std::runtime_error("not opened");
+    const bool opened = tables::DBUSEAREA(true, "clients.NUE", "OTHER", true);
     self.tellParent();
-    self.awaitParent();
+    if (opened) throw std::runtime_error("the work file was opened");
   });
   holderOfTheWorkFile = &other;
   rt::registerProcedure("VEREGIS", veregisThatLetsTheWorkFileBeOpened);
   want({{"CODE", "N", "9", "0"}});
   actuestruc("clients");
-  other.tellChild();
   EXPECT_EQ(other.join(), 0);
 
-  ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(boxes[0].text, "NO SE PUEDE RENOMBRAR EL NUEVO ARCHIVO.  RESTAURE EL BACKUP!!!");
-  EXPECT_FALSE(exists("clients.dbf"));
+  EXPECT_TRUE(boxes.empty());
+  EXPECT_EQ(structureOf("clients.dbf"), (Structure{{"CODE", "N", "9", "0"}}));
   EXPECT_EQ(recordsOf("clients.BAK"), (Records{{"1"}, {"2"}}));
-  EXPECT_EQ(recordsOf("clients.NUE"), (Records{{"1"}, {"2"}}));
+  EXPECT_FALSE(exists("clients.NUE"));
   EXPECT_EQ(counted(), 2);
+}
+
+// Ends the process at its Nth file operation, as a crash would.
+class CrashAt : public os::FileOps {
+ public:
+  explicit CrashAt(int step) : left_(step) {}
+  ssize_t write(int fd, const void* data, size_t size, off_t offset) override {
+    step();
+    return FileOps::write(fd, data, size, offset);
+  }
+  int sync(int fd) override {
+    step();
+    return FileOps::sync(fd);
+  }
+  int rename(const char* from, const char* to) override {
+    step();
+    return FileOps::rename(from, to);
+  }
+  int unlink(const char* path) override {
+    step();
+    return FileOps::unlink(path);
+  }
+  int link(const char* from, const char* to) override {
+    step();
+    return FileOps::link(from, to);
+  }
+
+ private:
+  void step() {
+    if (--left_ == 0) ::raise(SIGKILL);
+  }
+  int left_;
+};
+
+void eraseTableFiles(const std::string& base) {
+  for (const auto& entry : std::filesystem::directory_iterator("."))
+    if (rt::UPPER(entry.path().filename().string()).rfind(rt::UPPER(base), 0) == 0) std::filesystem::remove(entry);
+}
+
+// A rebuild killed at each of its writes, flushes, renames, deletions and
+// links in turn: the next call finishes or undoes it, and then the table,
+// its memos and its index are all there and open normally.
+TEST_F(StructureTest, ARebuildKilledAtAnyStepLosesNothing) {
+  const Structure wanted = {{"CODE", "N", "6", "0"}, {"NAME", "C", "12", "0"}, {"NOTES", "M", "10", "0"}};
+  const Records expected = {{"1", "ANA", "first note"}, {"2", "BETO", ""}, {"3", "CARLA", "third\r\nnote"}};
+  int step = 1;
+  for (; step < 2000; ++step) {
+    SCOPED_TRACE("killed at step " + std::to_string(step));
+    eraseTableFiles("clients");
+    // The earlier backup first: opening it would open the table's index.
+    makeTable("clients.BAK", {{"OLD", "C", "3", "0"}}, {{"old"}});
+    makeTable("clients", kClients, kClientRecords);
+    makeIndex("clients", "clients.cdx", "NAME", "NAME");
+    want(wanted);
+    ChildProcess rebuild([step](ChildProcess&) {
+      CrashAt crash(step);
+      os::FileOpsOverride crashing(crash);
+      qzv::ACTUESTRUC({rt::Value("clients")});
+    });
+    const int exitCode = rebuild.join();
+
+    actuestruc("clients");
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(structureOf("clients.dbf"), wanted);
+    EXPECT_EQ(recordsOf("clients.dbf"), expected);
+    inOwnArea("clients", [] {
+      tables::ORDSETFOCUS(rt::Value("NAME"));
+      EXPECT_TRUE(tables::DBSEEK(rt::Value("CARLA")));
+    });
+    if (exitCode != -1) {
+      EXPECT_EQ(exitCode, 0);
+      break;
+    }
+  }
+  EXPECT_GT(step, 20) << "every step of a rebuild was tried";
+}
+
+// An older rebuild stopped with the table file moved away: the old table
+// is the backup, the new one the work file, whose memo file already has the
+// table's name. The next call puts the new table in place instead of
+// creating an empty one over that memo file.
+TEST_F(StructureTest, ATableFileLeftMissingByARebuildIsBroughtBack) {
+  makeTable("clients", kClients, kClientRecords);
+  ASSERT_EQ(os::fileRename("clients.dbf", "clients.BAK"), 0);
+  ASSERT_EQ(os::fileRename("clients.dbt", "clients.TBK"), 0);
+  makeTable("clients_NUE.nue", kClients, kClientRecords);
+  ASSERT_EQ(os::fileRename("clients_NUE.dbt", "clients.DBT"), 0);
+  want(kClients);
+  actuestruc("clients");
+  EXPECT_TRUE(boxes.empty());
+  EXPECT_EQ(recordsOf("clients.dbf"), kClientRecords);
+  EXPECT_EQ(recordsOf("clients.BAK"), kClientRecords);
+}
+
+// A wanted structure that creation corrects (a date of width 10, decimals
+// on a text field, a fractional width) matches the table creation made of
+// it: later calls change nothing and keep the backup.
+TEST_F(StructureTest, AStructureThatCreationCorrectsIsMatchedByTheTableItMade) {
+  auto row = [](const char* name, const char* type, double length, double decimals) {
+    return rt::Value::array({rt::Value(name), rt::Value(type), rt::Value(length), rt::Value(decimals)});
+  };
+  const rt::Value corrected =
+      rt::Value::array({row("DAY", "D", 10, 0), row("NAME", "C", 10, 2), row("CODE", "N", 5.7, 0)});
+  for (bool existing : {false, true}) {
+    SCOPED_TRACE(existing ? "rebuilt table" : "new table");
+    eraseTableFiles("clients");
+    if (existing) makeTable("clients", {{"CODE", "N", "5", "0"}}, {{"1"}});
+    rt::assign("ADBF", corrected);
+    actuestruc("clients");
+    const std::string table = bytesOf("clients.dbf");
+    rt::assign("NACTUAL", rt::Value(-1));
+    actuestruc("clients");
+    actuestruc("clients");
+    EXPECT_EQ(counted(), -1) << "no copy ran again";
+    EXPECT_EQ(bytesOf("clients.dbf"), table);
+    EXPECT_EQ(exists("clients.BAK"), existing);
+  }
+  EXPECT_TRUE(boxes.empty());
 }
 
 TEST_F(StructureTest, ValueThatItsNewFieldCannotHoldStopsBeforeAnythingIsRenamed) {
