@@ -25,6 +25,43 @@ TEST_F(TablesTest, CreateLeavesTheTableClosedAndStructureReadsItBack) {
   }
 }
 
+// A memo file without its table file holds another table's memos (that
+// table's file was moved away): creating a table of that name would empty
+// it, so the creation is refused and the memos stay.
+TEST_F(TablesTest, CreateNeverEmptiesAMemoFileWhoseTableFileIsGone) {
+  const rt::Value withMemo = structure({field("NOTES", "M", 10)});
+  DBCREATE("notes", withMemo);
+  ASSERT_TRUE(DBUSEAREA(true, "notes", "", false));
+  ASSERT_TRUE(DBAPPEND());
+  fieldPut("NOTES", rt::Value("kept"));
+  DBCLOSEAREA();
+  std::filesystem::rename("notes.dbf", "moved.dbf");
+  const auto memoSize = std::filesystem::file_size("notes.dbt");
+  expectError([&] { DBCREATE("notes", withMemo); }, "memo file holds another table's memos", rt::GenCode::Create);
+  EXPECT_FALSE(std::filesystem::exists("notes.dbf"));
+  EXPECT_EQ(std::filesystem::file_size("notes.dbt"), memoSize);
+  DBCREATE("notes", structure({field("CODE", "N", 5)}));
+  EXPECT_TRUE(std::filesystem::exists("notes.dbf")) << "a table without memo fields leaves the memo file alone";
+}
+
+// What creation makes of a structure, without creating anything: the
+// widths and decimals it fixes.
+TEST_F(TablesTest, CreatedStructureIsWhatCreationMakes) {
+  const rt::Value wanted = structure({field("day", "d", 10), field("NAME", "C", 10, 2), field("OK", "L", 3)});
+  const rt::Value made = createdStructure(wanted);
+  DBCREATE("made", wanted);
+  ASSERT_TRUE(DBUSEAREA(true, "made", "", true));
+  const rt::Value read = DBSTRUCT();
+  ASSERT_EQ(made.arr().size(), read.arr().size());
+  for (size_t i = 0; i < read.arr().size(); ++i) {
+    const rt::Array& m = made.arr()[i].arr();
+    const rt::Array& r = read.arr()[i].arr();
+    EXPECT_EQ(m[0].text() + m[1].text(), r[0].text() + r[1].text());
+    EXPECT_EQ(m[2].num(), r[2].num()) << r[0].text();
+    EXPECT_EQ(m[3].num(), r[3].num()) << r[0].text();
+  }
+}
+
 TEST_F(TablesTest, BadStructuresAreErrorsAndCreateNothing) {
   struct Case {
     rt::Value row;
