@@ -26,6 +26,16 @@ void writeFile(const std::string& name, const std::string& text) { std::ofstream
 
 bool haveCommand(const std::string& name) { return std::system(("command -v " + name + " >/dev/null 2>&1").c_str()) == 0; }
 
+// The Debian package of the first Python module of python3-dbf and
+// python3-dbfread that cannot be imported; empty when both can.
+std::string missingPythonPackage() {
+  for (const char* module : {"dbf", "dbfread"}) {
+    const std::string probe = std::string("/usr/bin/python3 -c 'import ") + module + "' >/dev/null 2>&1";
+    if (std::system(probe.c_str()) != 0) return std::string("python3-") + module;
+  }
+  return "";
+}
+
 const std::string kLongMemo = std::string(700, 'm') + " fin";
 
 }  // namespace
@@ -55,6 +65,7 @@ class InteropTest : public TablesTest {
 };
 
 TEST_F(InteropTest, PythonDbfAndDbfreadReadWhatWeWrite) {
+  if (const std::string missing = missingPythonPackage(); !missing.empty()) GTEST_SKIP() << missing << " is not installed";
   writeOurs();
   writeFile("read_dbf.py",
             "import dbf\n"
@@ -92,6 +103,7 @@ TEST_F(InteropTest, GdalReadsWhatWeWrite) {
 }
 
 TEST_F(InteropTest, WeReadWhatPythonDbfWrites) {
+  if (const std::string missing = missingPythonPackage(); !missing.empty()) GTEST_SKIP() << missing << " is not installed";
   writeFile("write_dbf.py",
             "import dbf, datetime\n"
             "t = dbf.Table('theirs.dbf', 'name C(10); amount N(8,2); day D; ok L; notes M', dbf_type='db3', codepage='cp1252')\n"
