@@ -16,6 +16,10 @@
 // Every definition error (a second window or control of the same name, a
 // control outside a window definition, a second main window) is a run-time
 // error raised through rt::raise, which the standard handler makes fatal.
+//
+// A definition is written with designated initializers that name only what
+// differs from the defaults; every member has a default member initializer,
+// so that nothing left out is a member left uninitialized.
 #pragma once
 
 #include <functional>
@@ -38,7 +42,7 @@ struct Color {
 // A font by its Windows name ("Arial", "Lucida Console", "Sans serif") and
 // size in points. An empty name or a size of 0 takes the window's font.
 struct Font {
-  std::string name;
+  std::string name{};
   int size = 0;
   bool bold = false;
   bool italic = false;
@@ -49,17 +53,17 @@ struct Font {
 enum class WindowKind { Main, Modal, Child };
 
 struct WindowSpec {
-  std::string name;
-  std::string title;
+  std::string name{};
+  std::string title{};
   int col = 0;
   int row = 0;
   int width = 300;
   int height = 200;
   WindowKind kind = WindowKind::Child;
   // A Qt resource path (":/icons/wrench1.png") or a file path; empty: none.
-  std::string icon;
-  std::optional<Color> backColor;
-  Font font;                   // the font of controls that name none
+  std::string icon{};
+  std::optional<Color> backColor{};
+  Font font{};                 // the font of controls that name none
   // Caption bar with system menu and close box. Without it nothing the user
   // does closes the window: the window manager's close request (its menu,
   // Alt+F4) is ignored.
@@ -71,9 +75,9 @@ struct WindowSpec {
   // Runs when the user uses the close box (also Alt+F4) of a window that has
   // one; when it releases the window, the interactive close mode is not
   // consulted.
-  Action onInteractiveClose;
+  Action onInteractiveClose{};
   // Runs when the window is released, before it disappears.
-  Action onRelease;
+  Action onRelease{};
 };
 
 // Opens the definition of a window; the controls defined until endWindow()
@@ -90,15 +94,15 @@ void endWindow();
 std::string windowUnderDefinition();
 
 struct LabelSpec {
-  std::string name;
-  std::string caption;
+  std::string name{};
+  std::string caption{};
   int col = 0;
   int row = 0;
   int width = 120;
   int height = 24;
-  Font font;
-  std::optional<Color> fontColor;
-  std::optional<Color> backColor;
+  Font font{};
+  std::optional<Color> fontColor{};
+  std::optional<Color> backColor{};
   bool transparent = false;    // the window's colour shows behind the text
   bool centered = false;       // caption centred (else left-aligned)
   bool border = false;
@@ -113,65 +117,65 @@ enum class TextBoxKind {
 };
 
 struct TextBoxSpec {
-  std::string name;
+  std::string name{};
   int col = 0;
   int row = 0;
   int width = 120;
   int height = 24;
   TextBoxKind kind = TextBoxKind::Plain;
-  rt::Value value;             // text (number for Numeric); NIL: empty
+  rt::Value value{};           // text (number for Numeric); NIL: empty
   int maxLength = 0;           // in bytes; 0: no limit
-  std::string tooltip;
-  Font font;
-  std::optional<Color> fontColor;
-  std::optional<Color> backColor;
+  std::string tooltip{};
+  Font font{};
+  std::optional<Color> fontColor{};
+  std::optional<Color> backColor{};
   // Runs on Enter before Enter navigation looks at the focus.
-  Action onEnter;
-  Action onChange;
+  Action onEnter{};
+  Action onChange{};
 };
 // A text box: one line, sunken border, left-aligned, whole text selected
 // when it receives the focus.
 void defineTextBox(const TextBoxSpec& definition);
 
 struct ButtonSpec {
-  std::string name;
-  std::string caption;         // "&" marks the access key
+  std::string name{};
+  std::string caption{};       // "&" marks the access key
   int col = 0;
   int row = 0;
   int width = 100;
   int height = 28;
-  std::string tooltip;
-  Font font;
-  Action action;
+  std::string tooltip{};
+  Font font{};
+  Action action{};
 };
 void defineButton(const ButtonSpec& definition);
 
 struct GroupBoxSpec {
-  std::string name;
-  std::string caption;
+  std::string name{};
+  std::string caption{};
   int col = 0;
   int row = 0;
   int width = 200;
   int height = 100;
-  Font font;
-  std::optional<Color> fontColor;
-  std::optional<Color> backColor;
+  Font font{};
+  std::optional<Color> fontColor{};
+  std::optional<Color> backColor{};
   bool transparent = false;
 };
 // A group box: a frame drawn on the window's colour; takes no focus.
 void defineGroupBox(const GroupBoxSpec& definition);
 
 struct HyperlinkSpec {
-  std::string name;
-  std::string caption;
+  std::string name{};
+  std::string caption{};
   int col = 0;
   int row = 0;
   int width = 120;
   int height = 20;
-  Font font;                   // drawn underlined whatever the font says
-  std::optional<Color> fontColor;   // blue when not given
-  std::optional<Color> backColor;
-  Action action;               // a click; the cursor is a hand over it
+  Font font{};                 // drawn underlined whatever the font says
+  std::optional<Color> fontColor{};  // blue when not given
+  std::optional<Color> backColor{};
+  Action action{};             // a click; the cursor is a hand over it
 };
 void defineHyperlink(const HyperlinkSpec& definition);
 
@@ -182,15 +186,15 @@ void defineHyperlink(const HyperlinkSpec& definition);
 // takes what the others leave.
 struct StatusBarSpec {
   std::string name = "StatusBar";
-  Font font;
+  Font font{};
 };
 void defineStatusBar(const StatusBarSpec& definition);
 
 struct StatusItemSpec {
-  std::string text;
+  std::string text{};
   int width = 80;
-  std::string tooltip;
-  Action action;               // a click on the item
+  std::string tooltip{};
+  Action action{};             // a click on the item
 };
 void addStatusItem(const StatusItemSpec& definition);
 
@@ -211,9 +215,9 @@ void addStatusClock(int width = 80, const std::string& tooltip = "Clock");
 void endStatusBar();
 
 struct TimerSpec {
-  std::string name;
+  std::string name{};
   int intervalMs = 1000;
-  Action action;
+  Action action{};
   bool enabled = true;
 };
 // A timer of the window under definition: runs its action every interval
@@ -223,9 +227,9 @@ struct TimerSpec {
 void defineTimer(const TimerSpec& definition);
 
 struct NotifyIconSpec {
-  std::string icon;            // as WindowSpec::icon
-  std::string tooltip;
-  Action action;               // a click; none: the click does nothing
+  std::string icon{};          // as WindowSpec::icon
+  std::string tooltip{};
+  Action action{};             // a click; none: the click does nothing
 };
 // The notification-area icon of the window under definition, present until
 // the window is released. Where the desktop has no notification area the

@@ -14,13 +14,13 @@
 namespace gui {
 
 struct FileDialogRequest {
-  std::string title;
+  std::string title{};
   // File types as {description, pattern}: {"BASES DE DATOS", "*.DBF"}.
   // Patterns match names without regard to case.
-  std::vector<std::pair<std::string, std::string>> types;
+  std::vector<std::pair<std::string, std::string>> types{};
   // The folder the dialog opens in; "\" and "/" both separate folders; ""
   // for the working folder.
-  std::string folder;
+  std::string folder{};
 };
 
 // The chosen path as Windows-1252 text, or "" when the user cancelled.

@@ -22,10 +22,6 @@
 #include "runtime/text.h"
 #include "tables/tables.h"
 
-// The form is defined as hosts define their windows, naming only what
-// differs from the defaults; GCC would warn about every member left out.
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-
 namespace gui {
 
 namespace {

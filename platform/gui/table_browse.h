@@ -26,32 +26,32 @@
 namespace gui {
 
 struct BrowseColumn {
-  std::string header;
-  std::string field;           // a field name of the browsed table
+  std::string header{};
+  std::string field{};         // a field name of the browsed table
   int width = 100;
 };
 
 struct BrowseSpec {
-  std::string name;
+  std::string name{};
   int col = 0;
   int row = 0;
   int width = 300;
   int height = 200;
-  std::string workArea;        // the alias of the browsed table
-  std::vector<BrowseColumn> columns;
-  std::string tooltip;
-  Font font;
-  std::optional<Color> fontColor;
-  std::optional<Color> backColor;
+  std::string workArea{};      // the alias of the browsed table
+  std::vector<BrowseColumn> columns{};
+  std::string tooltip{};
+  Font font{};
+  std::optional<Color> fontColor{};
+  std::optional<Color> backColor{};
   // A column before the fields with each row's record number, followed by
   // "*" for a deleted record.
   bool recordNumbers = true;
   // Unset: the toolkit's SETBROWSESYNC at the time the highlight moves.
-  std::optional<bool> sync;
+  std::optional<bool> sync{};
   // A double click on a row or Enter in the browse.
-  Action onChoose;
+  Action onChoose{};
   // A click on a column header.
-  Action onHeaderClick;
+  Action onHeaderClick{};
 };
 
 // TOBROWSE: adds a browse to the window under definition and reads its

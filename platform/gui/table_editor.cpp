@@ -19,10 +19,6 @@
 #include "runtime/text.h"
 #include "tables/tables.h"
 
-// The editor's windows are defined as hosts define theirs, naming only what
-// differs from the defaults; GCC would warn about every member left out.
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-
 namespace gui {
 
 namespace {
