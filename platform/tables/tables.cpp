@@ -325,6 +325,14 @@ bool DBSEEK(const rt::Value& key, std::optional<bool> softSeek) {
   });
 }
 
+rt::Value ORDSCOPE(ScopeLimit limit) {
+  return guarded("ORDSCOPE", [&] { return current().scope(limit); });
+}
+
+void ORDSCOPE(ScopeLimit limit, const rt::Value& value) {
+  guarded("ORDSCOPE", [&] { current().setScope(limit, value); });
+}
+
 void DBSETFILTER(const Condition& condition) {
   guarded("DBSETFILTER", [&] { current().setFilter(condition); });
 }

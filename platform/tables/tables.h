@@ -172,6 +172,26 @@ bool FOUND();
 // order, or with a key of another type than the order's, a run-time error.
 bool DBSEEK(const rt::Value& key, std::optional<bool> softSeek = {});
 
+// A scope narrows one order of the current work area to a range of its
+// keys: those not below its top limit and, compared over the length of its
+// bottom limit, not above it (so a text limit "AB" at both ends keeps every
+// key that begins with "AB"). Each order keeps its own scope, which lasts
+// while its index file is open in this work area. Navigation under a scoped
+// controlling order (DBGOTOP, DBGOBOTTOM, DBSKIP, DBSEEK, LOCATE) reaches
+// the range through the index and never leaves it: past its last key is the
+// end of file, before its first key BOF_() holds. The filter and the
+// deleted setting still apply inside the range; DBGOTO reaches any record.
+enum class ScopeLimit { Top, Bottom };
+
+// The `limit` of the controlling order's scope; NIL when it has none or
+// natural order controls.
+rt::Value ORDSCOPE(ScopeLimit limit);
+// Sets the `limit` of the controlling order's scope (NIL removes it); the
+// record does not move. Without a controlling order, or with a value of
+// another type than the order's keys, a run-time error that changes
+// nothing.
+void ORDSCOPE(ScopeLimit limit, const rt::Value& value);
+
 // Sets the filter of the current work area; the record does not move.
 void DBSETFILTER(const Condition& condition);
 void DBCLEARFILTER();

@@ -346,7 +346,7 @@ void WorkArea::goTop() {
   bof_ = false;
   if (auto ref = orderRef(order_)) {
     reconcileIfStale();
-    positionAt(*ref, ref->index->file->first(ref->tag), true);
+    positionAt(*ref, rangeEnd(*ref, true), true);
   } else if (!loadNextVisible(0)) {
     setEof();
   }
@@ -359,19 +359,71 @@ void WorkArea::goBottom() {
   bof_ = false;
   if (auto ref = orderRef(order_)) {
     reconcileIfStale();
-    positionAt(*ref, ref->index->file->last(ref->tag), false);
+    positionAt(*ref, rangeEnd(*ref, false), false);
   } else if (!loadPreviousVisible(uint32_t(lastRec()) + 1)) {
     setEof();
   }
   if (eof_) bof_ = true;
 }
 
+namespace {
+
+// The least key above every key that begins with `prefix`; "" when no key
+// is (a prefix of 0xFF bytes only).
+std::string keysAfterPrefix(std::string prefix) {
+  while (!prefix.empty() && static_cast<unsigned char>(prefix.back()) == 0xFF) prefix.pop_back();
+  if (!prefix.empty()) prefix.back() = char(static_cast<unsigned char>(prefix.back()) + 1);
+  return prefix;
+}
+
+}  // namespace
+
+const WorkArea::Scope* WorkArea::scopeOf(const OrderRef& ref) const {
+  if (ref.index->scopes.empty()) return nullptr;
+  auto found = ref.index->scopes.find(ref.index->file->tags()[ref.tag].name);
+  return found == ref.index->scopes.end() ? nullptr : &found->second;
+}
+
+std::optional<IndexEntry> WorkArea::rangeEnd(const OrderRef& ref, bool first) {
+  IndexFile& file = *ref.index->file;
+  const Scope* scope = scopeOf(ref);
+  if (first) return scope && !scope->top.value.isNil() ? file.atLeast(ref.tag, scope->top.key) : file.first(ref.tag);
+  if (!scope || scope->bottom.value.isNil()) return file.last(ref.tag);
+  const std::string above = keysAfterPrefix(scope->bottom.key);
+  return above.empty() ? file.last(ref.tag) : file.before(ref.tag, above, 0);
+}
+
+rt::Value WorkArea::scope(ScopeLimit limit) const {
+  auto ref = orderRef(order_);
+  const Scope* scope = ref ? scopeOf(*ref) : nullptr;
+  if (!scope) return {};
+  return limit == ScopeLimit::Top ? scope->top.value : scope->bottom.value;
+}
+
+void WorkArea::setScope(ScopeLimit limit, const rt::Value& value) {
+  auto ref = orderRef(order_);
+  if (!ref) throw tableError(rt::GenCode::NoTable, "No controlling order for the scope", file_);
+  const IndexFile::Tag& tag = ref->index->file->tags()[ref->tag];
+  ScopeEdge edge{value, value.isNil() ? "" : encodeKey(value, tag.keyType, ref->index->file->name())};
+  Scope& scope = ref->index->scopes[tag.name];
+  (limit == ScopeLimit::Top ? scope.top : scope.bottom) = std::move(edge);
+  if (scope.top.value.isNil() && scope.bottom.value.isNil()) ref->index->scopes.erase(tag.name);
+}
+
 // Moves to `entry` or, when it is hidden, on in the direction given until a
 // visible record; none: end of file (forward) or nothing (backward, false).
+// Under a scope, an entry short of the range in the walk's direction leads
+// to the range's near end, and one past its far end ends the walk.
 bool WorkArea::positionAt(const OrderRef& ref, std::optional<IndexEntry> entry, bool forward) {
   IndexFile& file = *ref.index->file;
+  const Scope* scope = scopeOf(ref);
   uint32_t count = dbf_->recordCount();
   while (entry) {
+    if (scope && (forward ? scope->belowTop(entry->key) : scope->aboveBottom(entry->key))) {
+      entry = rangeEnd(ref, forward);
+      continue;
+    }
+    if (scope && (forward ? scope->aboveBottom(entry->key) : scope->belowTop(entry->key))) break;
     if (entry->recno > count) count = dbf_->refreshCount();
     if (entry->recno <= count) {
       load(entry->recno, DbfFile::Access::Random);

@@ -8,6 +8,7 @@
 // and the keys after both, under the table's header lock.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -77,6 +78,8 @@ class WorkArea {
   bool eof() const { return eof_; }
   bool bof() const { return bof_; }
   bool found() const { return found_; }
+  rt::Value scope(ScopeLimit limit) const;
+  void setScope(ScopeLimit limit, const rt::Value& value);
   void setFilter(const Condition& condition);
   void clearFilter() { filter_.reset(); }
   std::string filterText() const { return filter_ ? filter_->text() : ""; }
@@ -105,8 +108,25 @@ class WorkArea {
   bool append();
 
  private:
+  // One limit of a scope: as the host gave it (NIL: no limit) and as key
+  // bytes of its order.
+  struct ScopeEdge {
+    rt::Value value;
+    std::string key;
+  };
+  struct Scope {
+    ScopeEdge top;
+    ScopeEdge bottom;
+    bool belowTop(const std::string& key) const { return !top.value.isNil() && key < top.key; }
+    bool aboveBottom(const std::string& key) const {
+      return !bottom.value.isNil() && key.compare(0, bottom.key.size(), bottom.key) > 0;
+    }
+  };
   struct OpenIndex {
     std::unique_ptr<IndexFile> file;
+    // The scopes of its tags, by tag name, so that another user's new tag,
+    // which renumbers the orders, leaves each scope on its own tag.
+    std::map<std::string, Scope> scopes;
     std::vector<std::unique_ptr<Expression>> keys;  // one per tag
     // Records whose key change this area committed before writing them;
     // settled in the next transaction or at commit.
@@ -143,6 +163,12 @@ class WorkArea {
   void skipNatural(long n);
   void skipOrdered(const OrderRef& ref, long n);
   bool positionAt(const OrderRef& ref, std::optional<IndexEntry> entry, bool forward);
+  // The scope of the order, nullptr when it has none.
+  const Scope* scopeOf(const OrderRef& ref) const;
+  // The first (`first`) or the last entry of the order within its scope,
+  // found through the index; it may lie beyond the other limit when the
+  // range is empty.
+  std::optional<IndexEntry> rangeEnd(const OrderRef& ref, bool first);
   // Brings `index` up to the table: catches up appends it missed, rebuilds
   // it when it belongs to another table layout. Needs the header lock in a
   // shared table.
