@@ -129,6 +129,25 @@ TEST_F(ScopeTest, TheFilterAndTheDeletedSettingStillHideRowsInside) {
   EXPECT_FALSE(CONTINUE());
 }
 
+// The rows outside the range are never read: a filter sees only the rows
+// inside it.
+TEST_F(ScopeTest, OnlyTheRowsOfTheRangeAreRead) {
+  setScope("C", "C");
+  std::vector<long> tested;
+  DBSETFILTER(Condition(rt::Value::block([&tested](const rt::Args&) {
+    tested.push_back(RECNO());
+    return rt::Value(true);
+  })));
+  EXPECT_EQ(visitForward(), (std::vector<long>{7, 4}));
+  EXPECT_EQ(tested, (std::vector<long>{7, 4}));
+  tested.clear();
+  EXPECT_EQ(visitBackward(), (std::vector<long>{4, 7}));
+  EXPECT_EQ(tested, (std::vector<long>{4, 7}));
+  tested.clear();
+  EXPECT_TRUE(DBSEEK(rt::Value("COL")));
+  EXPECT_EQ(tested, (std::vector<long>{4}));
+}
+
 TEST_F(ScopeTest, AMoveFromARecordOutsideTheRangeComesBackIntoIt) {
   setScope("B", "C");
   struct Case {
