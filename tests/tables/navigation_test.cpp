@@ -2,22 +2,6 @@
 
 using namespace tables;
 
-namespace {
-
-std::vector<long> visitForward() {
-  std::vector<long> seen;
-  for (DBGOTOP(); !EOF_(); DBSKIP()) seen.push_back(RECNO());
-  return seen;
-}
-
-std::vector<long> visitBackward() {
-  std::vector<long> seen;
-  for (DBGOBOTTOM(); !BOF_(); DBSKIP(-1)) seen.push_back(RECNO());
-  return seen;
-}
-
-}  // namespace
-
 TEST_F(TablesTest, NavigationInNaturalOrder) {
   makePeople("people", {"Ana", "Bea", "Cid"});
   EXPECT_EQ(visitForward(), (std::vector<long>{1, 2, 3}));

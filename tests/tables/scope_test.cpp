@@ -8,18 +8,6 @@ using namespace tables;
 
 namespace {
 
-std::vector<long> visitForward() {
-  std::vector<long> seen;
-  for (DBGOTOP(); !EOF_(); DBSKIP()) seen.push_back(RECNO());
-  return seen;
-}
-
-std::vector<long> visitBackward() {
-  std::vector<long> seen;
-  for (DBGOBOTTOM(); !BOF_(); DBSKIP(-1)) seen.push_back(RECNO());
-  return seen;
-}
-
 std::vector<long> reversed(std::vector<long> records) { return {records.rbegin(), records.rend()}; }
 
 void setScope(const rt::Value& top, const rt::Value& bottom) {

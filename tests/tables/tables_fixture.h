@@ -65,6 +65,19 @@ class TablesTest : public RuntimeTest {
     }
   }
 
+  // The records the current work area visits from its top down, and from
+  // its bottom up.
+  static std::vector<long> visitForward() {
+    std::vector<long> seen;
+    for (tables::DBGOTOP(); !tables::EOF_(); tables::DBSKIP()) seen.push_back(tables::RECNO());
+    return seen;
+  }
+  static std::vector<long> visitBackward() {
+    std::vector<long> seen;
+    for (tables::DBGOBOTTOM(); !tables::BOF_(); tables::DBSKIP(-1)) seen.push_back(tables::RECNO());
+    return seen;
+  }
+
   // Expects `fn` to raise a run-time error whose description holds `part`.
   template <class Fn>
   static void expectError(Fn fn, const std::string& part, rt::GenCode code) {
