@@ -1,6 +1,8 @@
 #include "QZVLIBOO/code_tables.h"
 
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "QZVLIBOO/tables.h"
 #include "gui/definitions.h"
@@ -32,8 +34,57 @@ void backTo(const std::string& callerAlias) {
   if (!callerAlias.empty()) tables::DBSELECTAREA(callerAlias);
 }
 
+// The pick list reaches the rows of its code table through the index, not
+// by reading every row of the tables before it: an order of "tabg" whose key
+// begins with TABLA is scoped to the keys that begin with the table code.
+// The filter still decides what the list shows; the scope only spares the
+// rows it would reject. The host's own scopes are noted and given back.
+class PickScopes {
+ public:
+  explicit PickScopes(std::string table) : table_(std::move(table)) {}
+
+  // With "tabg" current: scopes its controlling order when the key allows.
+  void limitControllingOrder() {
+    const int order = tables::INDEXORD();
+    if (order == 0 || !keyBeginsWithTable(tables::ORDKEY())) return;
+    for (const Noted& noted : noted_)
+      if (noted.order == order) return;
+    noted_.push_back({order, tables::ORDSCOPE(tables::ScopeLimit::Top), tables::ORDSCOPE(tables::ScopeLimit::Bottom)});
+    tables::ORDSCOPE(tables::ScopeLimit::Top, rt::Value(table_));
+    tables::ORDSCOPE(tables::ScopeLimit::Bottom, rt::Value(table_));
+  }
+
+  // With "tabg" current: every order scoped here has the host's limits
+  // again; the controlling order and the record stay.
+  void restore() {
+    const int controlling = tables::INDEXORD();
+    for (const Noted& noted : noted_) {
+      tables::DBSETORDER(noted.order);
+      tables::ORDSCOPE(tables::ScopeLimit::Top, noted.top);
+      tables::ORDSCOPE(tables::ScopeLimit::Bottom, noted.bottom);
+    }
+    tables::DBSETORDER(controlling);
+  }
+
+ private:
+  struct Noted {
+    int order;
+    rt::Value top;
+    rt::Value bottom;
+  };
+
+  static bool keyBeginsWithTable(const std::string& key) {
+    std::string bare = rt::UPPER(key);
+    std::erase(bare, ' ');
+    return bare == "TABLA" || bare.rfind("TABLA+", 0) == 0;
+  }
+
+  std::string table_;
+  std::vector<Noted> noted_;
+};
+
 // The modal pick list over the rows that the filter on "tabg" lets through.
-void showPickList(bool textCode) {
+void showPickList(bool textCode, PickScopes& scopes) {
   const char* codeOrder = textCode ? "tabg_coa" : "tabg_con";
   const gui::Font arial{.name = "Arial", .size = 9};
   auto release = [] { gui::releaseWindow("tabgen"); };
@@ -47,10 +98,11 @@ void showPickList(bool textCode) {
                      .backColor = gui::Color{255, 255, 255}, .recordNumbers = false, .onChoose = release,
                      // A header click orders the list by code, or by the host's
                      // "tabg_calf" where its index holds one.
-                     .onHeaderClick = [codeOrder] {
+                     .onHeaderClick = [codeOrder, &scopes] {
                        const int caller = tables::SELECT();
                        tables::DBSELECTAREA(kCodeTables);
                        if (!tables::ORDSETFOCUS("tabg_calf")) tables::ORDSETFOCUS(codeOrder);
+                       scopes.limitControllingOrder();
                        tables::DBSELECTAREA(caller);
                        gui::refreshBrowse("tabgen", "browse_1");
                      }});
@@ -93,8 +145,12 @@ rt::Value VALTABGXXX(const rt::Args& args) {
     tables::DBSETFILTER(rt::Value::block([table, length](const rt::Args&) {
       return rt::Value(rt::LEFT(tables::fieldGet("TABLA").text(), long(length)) == table);
     }));
+    PickScopes scopes(table);
+    scopes.limitControllingOrder();
     tables::DBGOTOP();
-    showPickList(textCode);
+    showPickList(textCode, scopes);
+    tables::DBSELECTAREA(kCodeTables);
+    scopes.restore();
   }
   rt::assign("BAN", true);
   backTo(callerAlias);

@@ -1,6 +1,7 @@
 // The rows of a table browse as a Qt item model: the records of one work
-// area in its controlling order, under its filter, the deleted setting and
-// the browse's own row condition, read only as far as a view asks for them.
+// area in its controlling order and within that order's scope, under its
+// filter, the deleted setting and the browse's own row condition, read only
+// as far as a view asks for them.
 // Internal to the toolkit.
 //
 // Where nothing hides a record and no order rearranges them, row r is

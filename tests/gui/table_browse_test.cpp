@@ -90,7 +90,7 @@ TEST_F(TableBrowseTest, TheHighlightStartsOnTheTablesRecordElseOnTheFirstRow) {
   gui::setBrowseSync(false);
 }
 
-TEST_F(TableBrowseTest, RowsFollowTheOrderTheFilterAndTheDeletedSetting) {
+TEST_F(TableBrowseTest, RowsFollowTheOrderItsScopeTheFilterAndTheDeletedSetting) {
   tables::ORDCREATE("people", "AGE", "STR(AGE,3)");
   tables::DBGOTO(1);
   ASSERT_TRUE(tables::RLOCK());
@@ -106,6 +106,12 @@ TEST_F(TableBrowseTest, RowsFollowTheOrderTheFilterAndTheDeletedSetting) {
   EXPECT_EQ(gui::browseRecords("list", "rows"), (std::vector<long>{3, 2}));
   gui::refreshBrowse("list", "rows", [] { return tables::fieldGet("AGE").num() > 30; });
   EXPECT_EQ(gui::browseRecords("list", "rows"), (std::vector<long>{2}));
+  rt::settings().deleted = false;
+  tables::ORDSCOPE(tables::ScopeLimit::Top, rt::Value(" 26"));
+  tables::ORDSCOPE(tables::ScopeLimit::Bottom, rt::Value(" 41"));
+  gui::refreshBrowse("list", "rows");
+  EXPECT_EQ(gui::browseRecords("list", "rows"), (std::vector<long>{1, 2}));
+  EXPECT_EQ(cell(0, 0), "ANA       ");
 }
 
 TEST_F(TableBrowseTest, AnEmptyBrowseLeavesTheTableAtItsEnd) {

@@ -232,6 +232,52 @@ TEST_F(CodeTablesTest, ThePickListShowsItsRowsWholeAndTypingSeeksTheOrdersColumn
   });
 }
 
+// A code table whose rows follow those of many others is listed from the
+// index range of its own codes, by description and after a header click by
+// code; the host's scopes are as it left them once the list is gone.
+TEST_F(CodeTablesTest, ThePickListReachesACodeTableAfterManyOthersThroughItsRange) {
+  tables::DBSELECTAREA("tabg");
+  for (int n = 0; n < 500; ++n) {
+    ASSERT_TRUE(tables::DBAPPEND());
+    tables::fieldPut("TABLA", rt::Value(n % 2 ? "AAA" : "MOA"));
+    tables::fieldPut("CODIGOA", rt::Value(rt::STRZERO(n, 5)));
+    tables::fieldPut("DESCRIP", rt::Value("A" + rt::STRZERO(n, 5)));
+  }
+  tables::DBUNLOCK();
+  auto scopeOf = [](const char* order) {
+    const int current = tables::SELECT();
+    tables::DBSELECTAREA("tabg");
+    const int controlling = tables::INDEXORD();
+    tables::ORDSETFOCUS(order);
+    const std::string scope = tables::ORDSCOPE(tables::ScopeLimit::Top).isNil()
+                                  ? "none"
+                                  : tables::ORDSCOPE(tables::ScopeLimit::Top).text() + ".." +
+                                        tables::ORDSCOPE(tables::ScopeLimit::Bottom).text();
+    tables::DBSETORDER(controlling);
+    tables::DBSELECTAREA(current);
+    return scope;
+  };
+  tables::ORDSETFOCUS("tabg_alf");
+  tables::ORDSCOPE(tables::ScopeLimit::Top, rt::Value("MON"));
+  tables::ORDSCOPE(tables::ScopeLimit::Bottom, rt::Value("MON"));
+  tables::DBSELECTAREA("OTHER");
+  std::vector<long> byCode;
+  Pick pick = valTabg({"PAI", "ZZ"}, [&] {
+    EXPECT_EQ(scopeOf("tabg_alf"), "PAI..PAI");
+    dynamic_cast<QTableView*>(shown("browse_1"))->horizontalHeader()->sectionClicked(0);
+    EXPECT_EQ(scopeOf("tabg_coa"), "PAI..PAI");
+    byCode = gui::browseRecords("tabgen", "browse_1");
+    gui::releaseWindow("tabgen");
+  });
+  EXPECT_EQ(pick.rows, (std::vector<long>{1, 3, 4, 2}));
+  EXPECT_EQ(byCode, (std::vector<long>{3, 4, 1, 2}));
+  EXPECT_EQ(tabgRecord(), 1);
+  EXPECT_EQ(tabgOrder(), "TABG_COA");
+  EXPECT_EQ(scopeOf("tabg_alf"), "MON..MON");
+  EXPECT_EQ(scopeOf("tabg_coa"), "none");
+  EXPECT_EQ(tables::ALIAS(), "OTHER");
+}
+
 TEST_F(CodeTablesTest, DescriptionsAreCutOrFilledToTheLength) {
   struct Case {
     rt::Args args;
