@@ -152,6 +152,7 @@ void WorkArea::createOrder(const std::string& file, const std::string& tagName, 
     }
     txn.commit();
   }
+  index->scopes.erase(name);  // a tag made anew starts unscoped
   int number = 0;
   for (const auto& open : indexes_) {
     if (open.get() == index) {

@@ -179,6 +179,10 @@ TEST_F(ScopeTest, EachOrderKeepsItsOwnScopeWhileItsIndexIsOpen) {
   EXPECT_EQ(visitForward(), (std::vector<long>{6, 7}));
   setScope({}, {});
   EXPECT_EQ(visitForward().size(), 7u);
+  setScope(9, {});
+  ORDCREATE("people", "amount", "STR(AMOUNT, 10, 2)");
+  EXPECT_TRUE(ORDSCOPE(ScopeLimit::Top).isNil()) << "a tag made anew starts unscoped";
+  EXPECT_EQ(visitForward().size(), 7u);
   ORDSETFOCUS(rt::Value("name"));
   DBCLEARINDEX();
   DBSETINDEX("people");
