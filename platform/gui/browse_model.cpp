@@ -241,8 +241,10 @@ int BrowseModel::columnCount(const QModelIndex& parent) const {
 
 QVariant BrowseModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid()) return {};
-  if (role == Qt::TextAlignmentRole)
-    return QVariant::fromValue(Qt::AlignVCenter | (types_[size_t(index.column())] == 'N' ? Qt::AlignRight : Qt::AlignLeft));
+  if (role == Qt::TextAlignmentRole) {
+    const char type = types_[size_t(index.column())];
+    return QVariant::fromValue(Qt::AlignVCenter | (type == 'N' || type == 'F' ? Qt::AlignRight : Qt::AlignLeft));
+  }
   if (role != Qt::DisplayRole) return {};
   const long recno = recordAt(index.row());
   return recno == 0 ? QVariant() : row(recno).cells[size_t(index.column())];

@@ -48,7 +48,8 @@ bool isNumberText(const std::string& text) {
 std::optional<rt::Value> fieldValue(const FormField& field, const std::string& entered) {
   const std::string text = rt::ALLTRIM(entered);
   switch (field.type) {
-    case 'N': {
+    case 'N':
+    case 'F': {
       if (text.empty()) return rt::Value::number(0, field.length, field.decimals);
       if (!isNumberText(text)) return std::nullopt;
       double number = rt::VAL(text).num();
@@ -74,7 +75,8 @@ std::optional<rt::Value> fieldValue(const FormField& field, const std::string& e
 int textBoxLimit(const FormField& field) {
   switch (field.type) {
     case 'C':
-    case 'N': return field.length;
+    case 'N':
+    case 'F': return field.length;
     case 'D': return 10;
     case 'L': return 3;
     default: return 0;
@@ -173,7 +175,8 @@ std::vector<FormField> tableFields() {
 std::string formText(const FormField& field, const rt::Value& value) {
   switch (field.type) {
     case 'C': return rt::RTRIM(value.text());
-    case 'N': return rt::ALLTRIM(rt::STR(value));
+    case 'N':
+    case 'F': return rt::ALLTRIM(rt::STR(value));
     case 'D': return value.date().empty() ? "" : rt::DTOC(value.date());
     case 'L': return value.logical() ? "T" : "F";
     default: return value.isText() ? value.text() : rt::TRANSFORM(value, "");

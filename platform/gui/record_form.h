@@ -30,8 +30,8 @@ struct FormField {
 std::vector<FormField> tableFields();
 
 // How a field's value reads in its box: a text without its trailing
-// blanks, a number without blanks, an empty date as nothing, a logical as
-// T or F, a memo whole.
+// blanks, a number (numeric or floating field) without blanks, an empty
+// date as nothing, a logical as T or F, a memo whole.
 std::string formText(const FormField& field, const rt::Value& value);
 
 // Names of the form's parts.

@@ -8,12 +8,12 @@
 //
 // The browse reads only the rows it shows, when it shows them: opening it
 // on a million rows costs what opening it on a thousand does. Cells show
-// numbers right-aligned as the run time writes them, an empty date as
-// nothing, a logical as a word of the interface's language (run-time
-// language "ES": Sí/No, else Yes/No), a memo's first line. Rows are as
-// high as the browse's font needs. Typing letters highlights the next row
-// whose column of the controlling order (else the current column) begins
-// with them.
+// numbers (numeric and floating fields) right-aligned as the run time
+// writes them, an empty date as nothing, a logical as a word of the
+// interface's language (run-time language "ES": Sí/No, else Yes/No), a
+// memo's first line. Rows are as high as the browse's font needs. Typing
+// letters highlights the next row whose column of the controlling order
+// (else the current column) begins with them.
 #pragma once
 
 #include <functional>

@@ -300,6 +300,45 @@ TEST_F(TableEditorTest, AMemoIsNotRewrittenWhenOnlyAnotherFieldIsEdited) {
   EXPECT_EQ(tables::fieldGet("NOTE").text(), "first line\r\nsecond line");
 }
 
+// A floating field (F) holds a number as a numeric one (N) does, and the
+// editor treats it so: shown right-aligned, edited and checked as a number.
+TEST_F(TableEditorTest, AFloatingFieldIsShownEditedAndCheckedAsANumber) {
+  tables::DBCREATE("weights", rt::Value::array({field("NAME", "C", 10), field("WEIGHT", "F", 7, 2)}));
+  ASSERT_TRUE(tables::DBUSEAREA(true, "weights", "WEIGHTS", true));
+  ASSERT_TRUE(tables::DBAPPEND());
+  tables::fieldPut("WEIGHT", rt::Value(12.5));
+  tables::DBUNLOCK();
+  driver.when("ABM2", [] {
+    EXPECT_EQ(browse()->model()->index(0, 1).data(Qt::TextAlignmentRole).value<Qt::Alignment>() &
+                  Qt::AlignHorizontal_Mask,
+              Qt::AlignRight);
+    click("ABM2", "Edit");
+  });
+  driver.when("ABM2_RECORD", [this] {
+    EXPECT_EQ(textBox("ABM2_RECORD", "WEIGHT")->text(), "12.50");
+    for (const char* bad : {"4x", "12345.6", "1.2.3"}) {
+      type("WEIGHT", bad);
+      click("ABM2_RECORD", "OK");
+      EXPECT_TRUE(gui::isWindowDefined("ABM2_RECORD")) << bad;
+      ASSERT_FALSE(boxes.empty()) << bad;
+      EXPECT_EQ(boxes.back().text, std::string("Invalid value in ") + gui::fieldCaption("WEIGHT")) << bad;
+      boxes.clear();
+    }
+    type("WEIGHT", "-3.25");
+    click("ABM2_RECORD", "OK");
+  });
+  driver.when("ABM2", [] {
+    EXPECT_EQ(cell(0, 1).trimmed(), "-3.25");
+    click("ABM2", "Exit");
+  });
+  gui::tableEditor("weights");
+  EXPECT_TRUE(driver.done());
+  EXPECT_TRUE(boxes.empty());
+  tables::DBGOTO(1);
+  EXPECT_TRUE(tables::fieldGet("WEIGHT").isNumber());
+  EXPECT_EQ(tables::fieldGet("WEIGHT").num(), -3.25);
+}
+
 TEST_F(TableEditorTest, AnEmptyTableTakesItsFirstRowAndOffersNothingToEditOrDelete) {
   tables::DBCREATE("empty", rt::Value::array({field("CODE", "C", 4)}));
   ASSERT_TRUE(tables::DBUSEAREA(true, "empty", "EMPTY", true));
