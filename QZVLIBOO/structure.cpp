@@ -232,13 +232,15 @@ void rebuild(const std::string& base, const rt::Value& wanted) {
   const RebuildFiles files = rebuildFiles(base, hasMemoField(wanted));
   rt::assign("CARCHNUE", files.work.dbf);
   IndexAutoOpenOff noIndexes;
-  const auto oldTags = tables::indexTags(files.table.index);
 
   rt::assign("NACTUAL", rt::Value(0));
   closeAllIntoAreaOne();
   // Held exclusive from the copy until the new table is in place, so that
   // no other user's change goes to the old file meanwhile.
   if (!holdExclusive(files.table.dbf, "act1")) return;
+  // Read only now: until the table was held, another user could add a tag,
+  // or hold the table and with it its index.
+  const auto oldTags = tables::indexTags(files.table.index);
   tables::DBCREATE(files.created, wanted);
   if (!holdExclusive(files.work.dbf, "nue")) return;
   copyRecords();

@@ -21,6 +21,7 @@ namespace tables {
 namespace {
 
 constexpr size_t kReadAheadBytes = 64 * 1024;
+constexpr size_t kFirstHeaderRead = 4096;
 
 // The count of this process's writes to the file `identity`, shared by
 // every DbfFile open on it.
@@ -33,11 +34,13 @@ std::shared_ptr<uint64_t> writeCounter(const std::string& identity) {
   return counter;
 }
 
+// Device and inode, in the form of os::fileIdentity.
+std::string identityOf(const struct stat& st) { return std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino); }
+
 }  // namespace
 
-DbfFile::DbfFile(const std::string& name) : name_(name) {
-  std::string path = diskPath(name);
-  fd_ = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+DbfFile::DbfFile(const std::string& name) : name_(name), path_(diskPath(name)) {
+  fd_ = ::open(path_.c_str(), O_RDWR | O_CLOEXEC);
   if (fd_ < 0) {
     int err = errno;
     ioError(rt::GenCode::Open, err == ENOENT ? "Table file not found" : "Cannot open table file", name, err);
@@ -46,22 +49,23 @@ DbfFile::DbfFile(const std::string& name) : name_(name) {
     struct stat st;
     if (::fstat(fd_, &st) != 0) ioError(rt::GenCode::Open, "Cannot read table file", name, errno);
     if (!S_ISREG(st.st_mode)) throw tableError(rt::GenCode::Open, "Not a table file", name);
-    identity_ = std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino);
+    identity_ = identityOf(st);
     writes_ = writeCounter(identity_);
     // The header first, the size after: another user appends the record
     // before the count, so every record the count read here covers is
-    // already in the file when its size is taken.
-    std::string head(kHeaderSize, '\0');
+    // already in the file when its size is taken. One read holds the
+    // header of a table of up to 126 fields; a longer one takes two.
+    std::string head(kFirstHeaderRead, '\0');
     ssize_t got = ::pread(fd_, head.data(), head.size(), 0);
     if (got < 0) ioError(rt::GenCode::Read, "Cannot read table file", name, errno);
     head.resize(size_t(got));
-    if (head.size() == kHeaderSize) {
+    if (head.size() == kFirstHeaderRead) {
       size_t headerLength = uint8_t(head[8]) | size_t(uint8_t(head[9])) << 8;
-      if (headerLength > kHeaderSize) {
+      if (headerLength > kFirstHeaderRead) {
         head.resize(headerLength);
-        got = ::pread(fd_, head.data() + kHeaderSize, headerLength - kHeaderSize, kHeaderSize);
+        got = ::pread(fd_, head.data() + kFirstHeaderRead, headerLength - kFirstHeaderRead, kFirstHeaderRead);
         if (got < 0) ioError(rt::GenCode::Read, "Cannot read table file", name, errno);
-        head.resize(kHeaderSize + size_t(got));
+        head.resize(kFirstHeaderRead + size_t(got));
       }
     }
     if (::fstat(fd_, &st) != 0) ioError(rt::GenCode::Open, "Cannot read table file", name, errno);
@@ -74,6 +78,11 @@ DbfFile::DbfFile(const std::string& name) : name_(name) {
 
 DbfFile::~DbfFile() {
   if (fd_ >= 0) ::close(fd_);
+}
+
+bool DbfFile::stillNamed() const {
+  struct stat st;
+  return ::stat(path_.c_str(), &st) == 0 && identityOf(st) == identity_;
 }
 
 void DbfFile::create(const std::string& name, const DbfLayout& layout) {

@@ -36,6 +36,9 @@ class DbfFile {
   // Device and inode: which file this is, whatever its name (the form of
   // os::fileIdentity).
   const std::string& identity() const { return identity_; }
+  // Whether the name the file was opened by still leads to it: false once
+  // another file took the name, or none has it.
+  bool stillNamed() const;
 
   // The record count as last read or written.
   uint32_t recordCount() const { return layout_.recordCount; }
@@ -90,6 +93,7 @@ class DbfFile {
   void countWrite();
 
   std::string name_;
+  std::string path_;  // the name as found on the disk
   int fd_ = -1;
   DbfLayout layout_;
   std::string identity_;

@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -76,13 +77,17 @@ std::string encodeKey(const rt::Value& value, char type, const std::string& file
   }
 }
 
-IndexFile::IndexFile(const std::string& name, bool create) : name_(name), path_(diskPath(name)) {
+IndexFile::IndexFile(const std::string& name, bool create, Use use) : name_(name), path_(diskPath(name)) {
   struct stat st;
   bool exists = ::stat(path_.c_str(), &st) == 0;
   if (!exists && !create) throw tableError(rt::GenCode::Open, "Index file not found", name);
   if (exists && !S_ISREG(st.st_mode)) throw tableError(rt::GenCode::Open, "Not an index file", name);
   int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (create ? SQLITE_OPEN_CREATE : 0);
-  if (sqlite3_open_v2(path_.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
+  // SQLite's "unix-excl" file system layer takes a lock on the first read
+  // that other processes cannot share, held until the last connection of
+  // this process closes, and keeps the WAL index in this process's memory.
+  const char* vfs = use == Use::Exclusive ? "unix-excl" : nullptr;
+  if (sqlite3_open_v2(path_.c_str(), &db_, flags, vfs) != SQLITE_OK) {
     std::string why = db_ ? sqlite3_errmsg(db_) : "out of memory";
     sqlite3_close(db_);
     db_ = nullptr;
@@ -157,10 +162,26 @@ void IndexFile::readState(sqlite3_stmt* stmt) {
   state_.identity = textColumn(stmt, 2, "table identity");
 }
 
+IndexFile::Tag IndexFile::readTag(sqlite3_stmt* stmt) {
+  Tag tag;
+  tag.id = sqlite3_column_int64(stmt, 0);
+  tag.name = textColumn(stmt, 1, "tag name");
+  tag.expression = textColumn(stmt, 2, "key expression of tag " + tag.name);
+  const char* type = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 3));
+  tag.keyType = type && *type ? *type : 'C';
+  if (std::strchr("CNDL", tag.keyType) == nullptr)
+    throw tableError(rt::GenCode::Corruption, "Damaged index file (tag " + tag.name + ")", name_);
+  return tag;
+}
+
 void IndexFile::load() {
+  // One statement, one read of the file, as few columns as will do: on an
+  // open, compiling this statement costs more than running it. The state
+  // row is the one whose last column (whether records are pending) is not
+  // NULL.
   const char* sql =
-      "SELECT s.records, s.layout, s.identity, t.id, t.name, t.expr, t.keytype,"
-      " EXISTS(SELECT 1 FROM pending), s.generation FROM state s LEFT JOIN tags t ORDER BY t.id";
+      "SELECT records, layout, identity, generation, EXISTS(SELECT 1 FROM pending) FROM state"
+      " UNION ALL SELECT id, name, expr, keytype, NULL FROM tags";
   Query query(db_, sql);
   if (!query) fail("not an index file");
   sqlite3_stmt* stmt = query.get();
@@ -168,23 +189,19 @@ void IndexFile::load() {
   int rc;
   bool any = false;
   while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    if (sqlite3_column_type(stmt, 4) == SQLITE_NULL) {
+      tags_.push_back(readTag(stmt));
+      continue;
+    }
     any = true;
     readState(stmt);
-    hadPending_ = sqlite3_column_int(stmt, 7) != 0;
-    generation_ = sqlite3_column_int64(stmt, 8);
-    if (sqlite3_column_type(stmt, 3) == SQLITE_NULL) continue;
-    Tag tag;
-    tag.id = sqlite3_column_int64(stmt, 3);
-    tag.name = textColumn(stmt, 4, "tag name");
-    tag.expression = textColumn(stmt, 5, "key expression of tag " + tag.name);
-    const char* type = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 6));
-    tag.keyType = type && *type ? *type : 'C';
-    if (std::strchr("CNDL", tag.keyType) == nullptr)
-      throw tableError(rt::GenCode::Corruption, "Damaged index file (tag " + tag.name + ")", name_);
-    tags_.push_back(tag);
+    generation_ = sqlite3_column_int64(stmt, 3);
+    hadPending_ = sqlite3_column_int(stmt, 4) != 0;
   }
   if (rc != SQLITE_DONE) fail("cannot read its tags");
   if (!any) throw tableError(rt::GenCode::Corruption, "Damaged index file (no state)", name_);
+  // Orders are numbered in the order their tags were defined.
+  std::sort(tags_.begin(), tags_.end(), [](const Tag& a, const Tag& b) { return a.id < b.id; });
   statements_.assign(tags_.size(), std::vector<sqlite3_stmt*>(kStatementCount, nullptr));
 }
 

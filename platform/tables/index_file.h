@@ -53,11 +53,19 @@ class IndexFile {
     char keyType = 'C';
   };
 
-  // Opens index file `name` (found without regard to case); with `create`, a
-  // missing file is made empty. A missing file (without `create`), one this
-  // process may not write or one that is not such an index is a run-time
-  // error naming it, and leaves no file behind.
-  IndexFile(const std::string& name, bool create);
+  // Who may use the file while it is open: other processes too (`Shared`),
+  // or this process alone (`Exclusive`), as while it holds the index's
+  // table exclusively. An exclusive file keeps other processes out of it
+  // until it is closed and shares its state with this process's other
+  // connections only, in memory rather than in a shared-memory file, which
+  // makes opening and closing it much cheaper.
+  enum class Use { Shared, Exclusive };
+
+  // Opens index file `name` (found without regard to case) for `use`; with
+  // `create`, a missing file is made empty. A missing file (without
+  // `create`), one this process may not write or one that is not such an
+  // index is a run-time error naming it, and leaves no file behind.
+  IndexFile(const std::string& name, bool create, Use use = Use::Shared);
   ~IndexFile();
   IndexFile(const IndexFile&) = delete;
   IndexFile& operator=(const IndexFile&) = delete;
@@ -134,6 +142,9 @@ class IndexFile {
   std::string textColumn(sqlite3_stmt* stmt, int column, const std::string& what);
   // Takes records, layout and identity from the first three columns.
   void readState(sqlite3_stmt* stmt);
+  // The tag of the row `stmt` stands on: id, name, expression and key type
+  // in the first four columns.
+  Tag readTag(sqlite3_stmt* stmt);
 
   std::string name_;
   std::string path_;

@@ -2,7 +2,6 @@
 
 #include <deque>
 
-#include "os/files.h"
 #include "runtime/memvars.h"
 #include "runtime/settings.h"
 #include "runtime/text.h"
@@ -55,7 +54,7 @@ WorkArea::WorkArea(const std::string& file, std::string alias, bool shared)
   if (!tryLock(dbf_->fd(), kOpenByte, 1, shared ? LockMode::Shared : LockMode::Exclusive, file)) throw OpenRefused{};
   // Whoever replaced the file held it exclusive until the new one had the
   // name: a file that lost its name meanwhile is no longer the table.
-  if (os::fileIdentity(file) != dbf_->identity()) throw OpenRefused{};
+  if (!dbf_->stillNamed()) throw OpenRefused{};
   updateReadAhead();
   setEof();
 }
@@ -91,7 +90,7 @@ void WorkArea::openIndex(const std::string& file) {
   }
   flush();
   auto index = std::make_unique<OpenIndex>();
-  index->file = std::make_unique<IndexFile>(file, false);
+  index->file = std::make_unique<IndexFile>(file, false, indexUse());
   compileKeys(*index);
   // The usual case, an index that matches its table, costs no lock.
   const IndexState& state = index->file->state();
@@ -106,6 +105,11 @@ void WorkArea::openIndex(const std::string& file) {
   bool hadOrders = orderCount() > 0;
   indexes_.push_back(std::move(index));
   if (order_ == 0 && !hadOrders && orderCount() > 0) order_ = 1;
+}
+
+IndexFile::Use WorkArea::indexUse() const {
+  // No other process opens a table held exclusive, nor so its indexes.
+  return shared_ ? IndexFile::Use::Shared : IndexFile::Use::Exclusive;
 }
 
 void WorkArea::clearIndexes() {
@@ -126,7 +130,7 @@ void WorkArea::createOrder(const std::string& file, const std::string& tagName, 
     if (open->file->path() == path) index = open.get();
   if (!index) {
     auto fresh = std::make_unique<OpenIndex>();
-    fresh->file = std::make_unique<IndexFile>(file, true);
+    fresh->file = std::make_unique<IndexFile>(file, true, indexUse());
     compileKeys(*fresh);
     indexes_.push_back(std::move(fresh));
     index = indexes_.back().get();

@@ -144,6 +144,8 @@ class WorkArea {
   };
 
   std::optional<OrderRef> orderRef(int order) const;
+  // How this area's index files are used: as its table is.
+  IndexFile::Use indexUse() const;
   // Compiles the key of every tag; one that does not compile is a run-time
   // error naming the index file and the tag.
   void compileKeys(OpenIndex& index);

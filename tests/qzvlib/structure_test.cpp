@@ -351,6 +351,41 @@ TEST_F(StructureTest, TableInUseByAnotherProcessIsNotRebuilt) {
   EXPECT_FALSE(exists("clients.nue"));
 }
 
+// Another user has the table open when the rebuild starts and adds a tag
+// before letting it go: the rebuild takes the tags as they are once it
+// holds the table, so the new table's index has that tag too.
+TEST_F(StructureTest, ATagAddedWhileTheRebuildWaitedForTheTableIsKept) {
+  makeTable("clients", {{"CODE", "N", "5", "0"}, {"NAME", "C", "10", "0"}}, {{"2", "BETO"}, {"1", "ANA"}});
+  makeIndex("clients", "clients.cdx", "NAME", "NAME");
+  ChildProcess other([](ChildProcess& self) {
+    if (!tables::DBUSEAREA(true, "clients", "OTHER", true)) throw std::runtime_error("not opened");
+    self.tellParent();
+    self.awaitParent();
+    tables::ORDCREATE("clients.cdx", "BYCODE", "STR(CODE,6)");
+    tables::DBCLOSEAREA();
+  });
+  other.awaitChild();
+  answer = [&other](const gui::MessageBoxRecord&) {
+    other.tellChild();
+    EXPECT_EQ(other.join(), 0);
+    return gui::Answer::Yes;
+  };
+  want({{"CODE", "N", "6", "0"}, {"NAME", "C", "10", "0"}});
+  actuestruc("clients");
+
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].kind, gui::MessageBoxKind::YesNo);
+  EXPECT_EQ(structureOf("clients.dbf"), (Structure{{"CODE", "N", "6", "0"}, {"NAME", "C", "10", "0"}}));
+  inOwnArea("clients", [] {
+    ASSERT_EQ(tables::ORDCOUNT(), 2);
+    EXPECT_EQ(tables::ORDNAME(1), "NAME");
+    EXPECT_EQ(tables::ORDNAME(2), "BYCODE");
+    tables::DBSETORDER(2);
+    EXPECT_TRUE(tables::DBSEEK(rt::Value("     2")));
+    EXPECT_EQ(tables::fieldGet("NAME").text(), "BETO      ");
+  });
+}
+
 ChildProcess* holderOfTheWorkFile = nullptr;
 
 // Counts as VEREGIS does and, on the first record, has the other process

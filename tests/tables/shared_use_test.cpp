@@ -51,10 +51,11 @@ class SharedUseTest : public TablesTest {
     }
   }
 
-  // Checks that the header count matches the records on disk and that every
-  // record's key is in every tag, once; returns the record count.
-  long checkConsistent() {
-    EXPECT_TRUE(DBUSEAREA(true, "shared", "", true));
+  // Checks, with the table opened shared or exclusive, that the header
+  // count matches the records on disk and that every record's key is in
+  // every tag, once; returns the record count.
+  long checkConsistent(bool shared = true) {
+    EXPECT_TRUE(DBUSEAREA(true, "shared", "", shared));
     long count = LASTREC();
     struct stat st;
     EXPECT_EQ(::stat("shared.dbf", &st), 0);
@@ -184,11 +185,15 @@ TEST_F(SharedUseTest, ProcessesAppendingAndUpdatingAtOnceLoseNothing) {
   EXPECT_EQ(fieldGet("SEQ").num(), 500);
 }
 
+// The appender has the table shared in some rounds and exclusive in the
+// others (where its index keeps no shared memory), and the check opens it
+// the other way.
 TEST_F(SharedUseTest, AProcessKilledWhileAppendingLeavesAConsistentTable) {
   long before = 0;
-  for (int round = 0; round < 5; ++round) {
-    ChildProcess appender([round](ChildProcess& self) {
-      if (!DBUSEAREA(true, "shared", "", true)) throw 1;
+  for (int round = 0; round < 6; ++round) {
+    const bool shared = round % 2 == 0;
+    ChildProcess appender([round, shared](ChildProcess& self) {
+      if (!DBUSEAREA(true, "shared", "", shared)) throw 1;
       for (int seq = round * 1000000 + 1;; ++seq) {
         appendWithRetry();
         fieldPut("WORKER", rt::Value(9));
@@ -202,7 +207,7 @@ TEST_F(SharedUseTest, AProcessKilledWhileAppendingLeavesAConsistentTable) {
     ::usleep(useconds_t(1000 * (round * 7 % 11)));
     appender.kill();
     EXPECT_EQ(appender.join(), -1);
-    long count = checkConsistent();
+    long count = checkConsistent(!shared);
     EXPECT_GE(count, before + 200);
     before = count;
   }
