@@ -3,6 +3,7 @@
 #include <string>
 
 #include "gui/definitions.h"
+#include "gui/properties.h"
 #include "gui/windows.h"
 
 namespace qzv {

@@ -26,6 +26,7 @@
 #include "gui/application.h"
 #include "gui/message_box.h"
 #include "gui/procedures.h"
+#include "gui/properties.h"
 #include "gui/windows.h"
 #include "movira/main_window.h"
 #include "movira/movira.h"

@@ -1,6 +1,7 @@
 #include "movira/main_window.h"
 
 #include "gui/definitions.h"
+#include "gui/properties.h"
 #include "gui/shell.h"
 #include "gui/windows.h"
 #include "movira/addresses.h"

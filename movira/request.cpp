@@ -6,6 +6,7 @@
 
 #include "QZVLIBOO/cuit.h"
 #include "gui/message_box.h"
+#include "gui/properties.h"
 #include "gui/windows.h"
 #include "movira/addresses.h"
 #include "movira/main_window.h"

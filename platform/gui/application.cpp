@@ -90,6 +90,11 @@ void initialize(int& argc, char** argv) {
 
 bool initialized() { return started; }
 
+void endApplication() {
+  tables::DBCLOSEALL();
+  rt::endProcess(0);
+}
+
 void initMessages() {
   loadQtTranslations(rt::settings().language == "ES");
   if (rt::settings().language == "ES")

@@ -25,6 +25,11 @@ void initialize(int& argc, char** argv);
 // True once initialize() has run.
 bool initialized();
 
+// The program's end after its last window is released: closes every table
+// (as the fatal cleanups of initialize() do on the road of an error) and
+// ends the process with exit code 0 through rt::endProcess.
+[[noreturn]] void endApplication();
+
 // INITMESSAGES: reloads the toolkit's own texts (the close-box questions, the
 // refusal of a close, the captions Yes/No/OK) for the run time's language
 // setting: Spanish when it is exactly "ES", English otherwise. Qt's own

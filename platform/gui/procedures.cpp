@@ -3,6 +3,7 @@
 #include "gui/application.h"
 #include "gui/ini_selection.h"
 #include "gui/message_box.h"
+#include "gui/properties.h"
 #include "gui/shell.h"
 #include "gui/windows.h"
 #include "runtime/runtime.h"

@@ -1,3 +1,4 @@
+#include "gui/properties.h"
 #include "gui/table_editor.h"
 
 #include <QApplication>

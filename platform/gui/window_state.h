@@ -83,6 +83,10 @@ namespace gui {
 // decides.
 void requestInteractiveClose(WindowState& window);
 
+// Shows a window laid out and active, the focus on the control that holds
+// it or else on its first tab stop, its status bar at the bottom.
+void showWindow(WindowState& window);
+
 // Releases one window (not the process end of the main window).
 void releaseWindowState(WindowState& window);
 

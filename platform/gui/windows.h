@@ -1,23 +1,13 @@
-// Defined windows and controls at run time: finding them by name, reading
-// and setting their properties, calling their methods, activating windows
-// and running the message loop, key bindings and release.
+// Defined windows and controls at run time: finding them by name, their
+// run-time objects, calling their methods, activating windows and running
+// the message loop, key bindings and release. Their properties are read and
+// set through gui/properties.h.
 //
 // Names are compared without regard to case. An unknown window or control
 // named to any call of this unit other than findWindow()/findControl()/
 // getFormObject() is a run-time error of subsystem "GUI" ("... not
 // defined") raised through rt::raise, which the standard handler makes
 // fatal.
-//
-// Property names (without regard to case):
-//   window:  "title" (or "caption"), "visible", "enabled", "backcolor",
-//            "col", "row" (outer top-left), "width", "height" (outer size,
-//            read only)
-//   control: "value" (a text box's text, a numeric box's whole number, a
-//            label's/button's/hyperlink's caption, a timer's interval),
-//            "caption", "enabled", "visible", "fontcolor", "backcolor",
-//            "tooltip", "col", "row", "width", "height";
-//            a status bar's "item" with the item's number (1-based).
-// Colours are arrays {red, green, blue}; texts are Windows-1252.
 #pragma once
 
 #include <memory>
@@ -53,7 +43,6 @@ class Control : public rt::Object {
   Control(std::shared_ptr<WindowState> window, std::string name);
   std::string className() const override;
   const std::string& name() const { return name_; }
-  std::string windowName() const;
   // "LABEL", "TEXT", "NUMTEXT", "BUTTON", "FRAME", "HYPERLINK",
   // "MESSAGEBAR", "TIMER".
   std::string kind() const;
@@ -72,7 +61,6 @@ rt::Value getExistingControlObject(const std::string& control, const std::string
 
 // True while a window of that name is defined and not released.
 bool isWindowDefined(const std::string& window);
-bool isControlDefined(const std::string& control, const std::string& window);
 
 // "MAIN", "MODAL" or "CHILD".
 std::string windowKind(const std::string& window);
@@ -81,18 +69,6 @@ std::string controlKind(const std::string& window, const std::string& control);
 // Names of the window's controls in creation order (also while the window
 // is under definition).
 std::vector<std::string> controlNames(const std::string& window);
-
-// GETPROPERTY / SETPROPERTY. An empty control name addresses the window.
-// An unknown property or a value of the wrong type is a run-time error.
-rt::Value getProperty(const std::string& window, const std::string& control,
-                      const std::string& property);
-void setProperty(const std::string& window, const std::string& control,
-                 const std::string& property, const rt::Value& value);
-// Indexed properties: a status bar's "item" number `index` (1-based).
-rt::Value getProperty(const std::string& window, const std::string& control,
-                      const std::string& property, int index);
-void setProperty(const std::string& window, const std::string& control,
-                 const std::string& property, int index, const rt::Value& value);
 
 // DOMETHOD. Window methods (empty control): "Center" (left edge becomes
 // (screen width - outer width - 1) / 2, top edge likewise, whole pixels),
@@ -136,8 +112,8 @@ void defineAnyKey(const std::string& window, const std::string& key, Action acti
 void releaseWindow(const std::string& window);
 
 // RELEASEALLWINDOWS: releases every window (each on-release action runs),
-// removes the notification-area icons, closes every table and ends the
-// process with exit code 0 through rt::endProcess.
+// removes the notification-area icons, then ends the program
+// (endApplication: every table closed, exit code 0).
 [[noreturn]] void releaseAllWindows();
 
 // Forgets every window, released or not, without ending the process; for

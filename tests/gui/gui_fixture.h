@@ -15,6 +15,7 @@
 #include "gui/application.h"
 #include "gui/definitions.h"
 #include "gui/message_box.h"
+#include "gui/properties.h"
 #include "gui/windows.h"
 #include "support/runtime_fixture.h"
 

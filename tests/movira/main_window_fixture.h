@@ -6,6 +6,7 @@
 
 #include <optional>
 
+#include "gui/properties.h"
 #include "gui/windows.h"
 #include "movira/main_window.h"
 #include "movira/startup.h"

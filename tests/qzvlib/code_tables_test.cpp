@@ -9,6 +9,7 @@
 
 #include "gui/application.h"
 #include "gui/file_dialog.h"
+#include "gui/properties.h"
 #include "gui/table_browse.h"
 #include "gui/window_driver.h"
 #include "runtime/settings.h"

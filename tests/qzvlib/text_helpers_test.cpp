@@ -4,6 +4,7 @@
 
 #include "gui/application.h"
 #include "gui/message_box.h"
+#include "gui/properties.h"
 #include "gui/windows.h"
 #include "support/temp_folder.h"
 #include "tables/tables.h"
