@@ -148,11 +148,6 @@ void endWindow() {
   windowUnderDefinitionState().reset();
 }
 
-std::string windowUnderDefinition() {
-  auto& current = windowUnderDefinitionState();
-  return current ? current->definition.name : std::string();
-}
-
 void defineLabel(const LabelSpec& definition) {
   ControlState& control = newControl(definition.name, ControlKind::Label, "DEFINELABEL");
   auto* label = new ClickableLabel(toQt(definition.caption), definingWindow("DEFINELABEL").widget);

@@ -90,9 +90,6 @@ void defineWindow(const WindowSpec& definition);
 // definition it is a run-time error.
 void endWindow();
 
-// The name of the window under definition, or "" outside a definition.
-std::string windowUnderDefinition();
-
 struct LabelSpec {
   std::string name{};
   std::string caption{};

@@ -46,10 +46,9 @@ std::string STRZERO(double number, int width = 10, int decimals = 0);
 double ROUND(double number, int decimals);
 
 // "=" with exact comparison off: compares only as far as the right-hand
-// text reaches; every text equals the empty text. With exact on, as "==".
+// text reaches; every text equals the empty text. With exact on, the whole
+// texts without their trailing blanks.
 bool textEquals(const std::string& left, const std::string& right);
-// "==": whole texts, byte for byte.
-inline bool textExactlyEquals(const std::string& a, const std::string& b) { return a == b; }
 
 // A count or position given as a number, as the text functions take it: the
 // fraction dropped, and a number beyond what a long holds taken as the

@@ -101,11 +101,7 @@ void MemoFile::sync() {
 uint32_t MemoFile::append(const std::string& text) {
   // Other processes append memos too: the next-free number is read and
   // advanced under the memo file's header lock.
-  waitLock(fd_, kHeaderByte, 1, LockMode::Exclusive, name_);
-  struct Release {
-    int fd;
-    ~Release() { unlock(fd, kHeaderByte, 1); }
-  } release{fd_};
+  HeaderLock lock(fd_, name_);
   unsigned char head[4];
   if (::pread(fd_, head, 4, 0) != 4) throw tableError(rt::GenCode::Corruption, "Damaged memo file (header truncated)", name_);
   uint32_t block = uint32_t(head[0]) | uint32_t(head[1]) << 8 | uint32_t(head[2]) << 16 | uint32_t(head[3]) << 24;

@@ -110,8 +110,6 @@ TEST_F(TextTest, EqualsComparesAsFarAsTheRightHandTextReaches) {
       {"", "A", false},    {"abc", "AB", false}, {"AB ", "AB", true},
   };
   for (const auto& c : cases) EXPECT_EQ(rt::textEquals(c.left, c.right), c.equal) << c.left << " = " << c.right;
-  EXPECT_FALSE(rt::textExactlyEquals("ABC", "AB"));
-  EXPECT_TRUE(rt::textExactlyEquals("AB", "AB"));
 }
 
 TEST_F(TextTest, CaseFollowsWindows1252Pairs) {
