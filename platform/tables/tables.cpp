@@ -1,9 +1,7 @@
-// The workspace: numbered work areas, the current one, and the public
-// operations of tables.h, each handing its failures to the run time's error
-// handler.
+// The public operations of tables.h over the workspace's work areas, each
+// handing its failures to the run time's error handler.
 #include "tables/tables.h"
 
-#include <exception>
 #include <memory>
 #include <vector>
 
@@ -11,11 +9,13 @@
 #include "runtime/memvars.h"
 #include "runtime/settings.h"
 #include "runtime/text.h"
+#include "tables/append_from.h"
 #include "tables/dbf_file.h"
 #include "tables/file_names.h"
 #include "tables/memo_file.h"
 #include "tables/table_error.h"
 #include "tables/work_area.h"
+#include "tables/workspace.h"
 
 namespace tables {
 
@@ -25,73 +25,6 @@ Condition::Condition(const rt::Value& blockOrText) {
 }
 
 namespace {
-
-constexpr int kMaxAreas = 65534;
-
-struct Workspace {
-  std::vector<std::unique_ptr<WorkArea>> areas{1};  // [0] unused: areas count from 1
-  int current = 1;
-
-  Workspace() {
-    rt::setFieldReader([this](const std::string& name) -> std::optional<rt::Value> {
-      WorkArea* area = at(current);
-      if (!area) return std::nullopt;
-      int index = area->record().fieldIndex(rt::UPPER(name));
-      if (index < 0) return std::nullopt;
-      return area->get(index);
-    });
-    rt::addFatalCleanup([this] { closeAll(); });
-  }
-
-  WorkArea* at(int number) {
-    return number >= 1 && number < int(areas.size()) ? areas[size_t(number)].get() : nullptr;
-  }
-
-  int lowestFree() {
-    for (int n = 1; n < int(areas.size()); ++n)
-      if (!areas[size_t(n)]) return n;
-    return int(areas.size());
-  }
-
-  void put(int number, std::unique_ptr<WorkArea> area) {
-    if (number >= int(areas.size())) areas.resize(size_t(number) + 1);
-    areas[size_t(number)] = std::move(area);
-  }
-
-  int find(const std::string& alias) {
-    std::string wanted = rt::UPPER(rt::ALLTRIM(alias));
-    for (int n = 1; n < int(areas.size()); ++n)
-      if (areas[size_t(n)] && areas[size_t(n)]->alias() == wanted) return n;
-    return 0;
-  }
-
-  void close(int number) {
-    WorkArea* area = at(number);
-    if (!area) return;
-    // The area goes even when writing its last change fails.
-    std::unique_ptr<WorkArea> owned = std::move(areas[size_t(number)]);
-    owned->commit();
-  }
-
-  // Closes every area even when writing one fails; the first failure is
-  // reported after all are closed.
-  void closeAll() {
-    std::exception_ptr failure;
-    for (int n = 1; n < int(areas.size()); ++n) {
-      try {
-        close(n);
-      } catch (...) {
-        if (!failure) failure = std::current_exception();
-      }
-    }
-    if (failure) std::rethrow_exception(failure);
-  }
-};
-
-Workspace& workspace() {
-  static Workspace instance;
-  return instance;
-}
 
 // Runs one public operation: a failure of the layers below goes to the error
 // handler, which ends the process unless it settles the error; an unsettled
@@ -105,12 +38,6 @@ auto guarded(const char* operation, Fn&& fn) -> decltype(fn()) {
     rt::raise(error);
     rt::fatalError(error);
   }
-}
-
-WorkArea& current() {
-  WorkArea* area = workspace().at(workspace().current);
-  if (!area) throw tableError(rt::GenCode::NoTable, "Work area not in use");
-  return *area;
 }
 
 int fieldNumber(WorkArea& area, int pos, const char* operation) {
@@ -502,50 +429,7 @@ void commitToDisk() {
 }
 
 void DBAPP(const std::string& file, const Condition& condition) {
-  guarded("__DBAPP", [&] {
-    Workspace& ws = workspace();
-    int targetNumber = ws.current;
-    WorkArea& target = current();
-    if (target.shared() && !target.lockFile())
-      throw tableError(rt::GenCode::Lock, "Table lock required to append from another table", target.fileName());
-    std::string name = withDefaultExtension(rt::ALLTRIM(file), ".dbf");
-    int sourceNumber = ws.lowestFree();
-    ws.put(sourceNumber, nullptr);
-    std::unique_ptr<WorkArea> opened;
-    try {
-      opened = std::make_unique<WorkArea>(name, "__DBAPP_SOURCE", true);
-    } catch (const OpenRefused&) {
-      throw tableError(rt::GenCode::Open, "Table to append from is in use by another user", name);
-    }
-    WorkArea& source = *opened;
-    ws.put(sourceNumber, std::move(opened));
-    struct Restore {
-      Workspace& ws;
-      int source, target;
-      ~Restore() {
-        ws.areas[size_t(source)].reset();
-        ws.current = target;
-      }
-    } restore{ws, sourceNumber, targetNumber};
-
-    std::vector<std::pair<int, int>> matched;  // target field, source field
-    const auto& fields = target.layout().fields;
-    for (size_t i = 0; i < fields.size(); ++i) {
-      int from = source.record().fieldIndex(fields[i].name);
-      if (from >= 0) matched.emplace_back(int(i), from);
-    }
-    ws.current = sourceNumber;
-    CompiledCondition accept(condition, source.record());
-    for (source.goTop(); !source.eof(); source.skip(1)) {
-      ws.current = sourceNumber;
-      if (!accept.holds(source.record())) continue;
-      ws.current = targetNumber;
-      if (!target.append()) throw tableError(rt::GenCode::AppendLock, "Append refused", target.fileName());
-      for (const auto& [to, from] : matched) target.put(to, source.get(from));
-      if (source.deleted()) target.setDeleted(true);
-      target.flush();
-    }
-  });
+  guarded("__DBAPP", [&] { appendFrom(workspace(), file, condition); });
 }
 
 // ---- Locks and appends ----------------------------------------------------------------

@@ -1,6 +1,6 @@
 // One work area's open table: its files, its position, its orders, filter
-// and locks. The workspace (tables.cpp) keeps the numbered work areas and
-// hands the public operations to the current one.
+// and locks. The workspace (workspace.h) keeps the numbered work areas, and
+// the public operations (tables.cpp) go to the current one.
 //
 // What a work area promises: a changed record reaches the table file, and
 // then its keys every open tag, before the area moves to another record,
