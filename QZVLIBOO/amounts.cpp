@@ -37,7 +37,7 @@ std::string word(const char* table, int position) {
   const rt::Array& words = tableValue.arr(table);
   if (position < 1 || position > static_cast<int>(words.size()))
     rt::argumentError("array access", std::string("no element ") + std::to_string(position) + " in " + table);
-  return words[position - 1].text(table);
+  return words[static_cast<size_t>(position - 1)].text(table);
 }
 
 int digit(const char* name) {
@@ -86,7 +86,7 @@ void cutIntoPrintLines(const std::string& text) {
     return;
   }
   long cut = kLineWidth + 1;
-  while (cut > 1 && text[cut - 1] != ' ') --cut;
+  while (cut > 1 && text[static_cast<size_t>(cut - 1)] != ' ') --cut;
   rt::assign("EPOS", rt::Value(static_cast<int>(cut)));
   rt::assign("VBLANC", rt::SUBSTR(text, cut, 1));
   rt::assign("CLINEATXT1", rt::LEFT(text, cut - 1));

@@ -228,7 +228,7 @@ rt::Value FT_AEMAXLEN(const rt::Args& args) {
 
   size_t longest = 0;
   for (long position = first; position <= last; ++position) {
-    const rt::Value& element = elements[position - 1];
+    const rt::Value& element = elements[static_cast<size_t>(position - 1)];
     size_t length = 0;
     if (element.isText()) {
       length = element.text().size();
@@ -236,7 +236,7 @@ rt::Value FT_AEMAXLEN(const rt::Args& args) {
       const rt::Array& row = element.arr();
       if (column < 1 || column > long(row.size()))
         rt::argumentError("FT_AEMAXLEN", "column outside an element", args);
-      length = textForm(row[column - 1]).size();
+      length = textForm(row[static_cast<size_t>(column - 1)]).size();
     } else {
       length = textForm(element).size();
     }

@@ -51,7 +51,7 @@ std::string storedText(const rt::Args& args) {
 std::string textOf(const os::RegistryValue& value) {
   if (value.type == os::REG_DWORD && value.data.size() == 4) {
     uint32_t number = 0;
-    for (int i = 3; i >= 0; --i) number = number * 256 + static_cast<unsigned char>(value.data[i]);
+    for (size_t i = 4; i-- > 0;) number = number * 256 + static_cast<unsigned char>(value.data[i]);
     return std::to_string(number);
   }
   return value.data.substr(0, value.data.find('\0'));

@@ -46,7 +46,7 @@ QString cellText(const rt::Value& value) {
 
 // Where `word` stands in `text` as a whole name, npos when it does not.
 size_t namePosition(const std::string& text, const std::string& word) {
-  auto isNameChar = [](char c) { return std::isalnum((unsigned char)c) || c == '_'; };
+  auto isNameChar = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
   for (size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) {
     const size_t end = at + word.size();
     if ((at == 0 || !isNameChar(text[at - 1])) && (end == text.size() || !isNameChar(text[end]))) return at;

@@ -301,7 +301,7 @@ std::string fieldCaption(const std::string& fieldName) {
   std::string caption = rt::LOWER(fieldName);
   for (char& c : caption)
     if (c == '_') c = ' ';
-  if (!caption.empty()) caption[0] = char(rt::upperByte((unsigned char)caption[0]));
+  if (!caption.empty()) caption[0] = static_cast<char>(rt::upperByte(static_cast<unsigned char>(caption[0])));
   return caption;
 }
 

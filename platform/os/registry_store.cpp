@@ -25,7 +25,8 @@ bool needsEscape(unsigned char c) { return c <= ' ' || c == '%' || c == 127; }
 std::string escape(const std::string& bytes) {
   static const char kHex[] = "0123456789ABCDEF";
   std::string out;
-  for (unsigned char c : bytes) {
+  for (char byte : bytes) {
+    const auto c = static_cast<unsigned char>(byte);
     if (needsEscape(c)) {
       out += '%';
       out += kHex[c >> 4];
@@ -78,7 +79,7 @@ bool readNumber(const std::string& word, unsigned long& number) {
   number = 0;
   for (char c : word) {
     if (c < '0' || c > '9') return false;
-    number = number * 10 + (c - '0');
+    number = number * 10 + static_cast<unsigned long>(c - '0');
   }
   return true;
 }

@@ -38,7 +38,10 @@ char fromCodePoint(char32_t cp) {
 std::string cp1252ToUtf8(const std::string& bytes) {
   std::string out;
   out.reserve(bytes.size() * 2);
-  for (unsigned char c : bytes) appendUtf8(out, c >= 0x80 && c < 0xA0 ? kHigh[c - 0x80] : char32_t(c));
+  for (char byte : bytes) {
+    const auto c = static_cast<unsigned char>(byte);
+    appendUtf8(out, c >= 0x80 && c < 0xA0 ? kHigh[c - 0x80] : char32_t(c));
+  }
   return out;
 }
 
@@ -49,14 +52,15 @@ std::string utf8ToCp1252(const std::string& utf8) {
   while (i < utf8.size()) {
     auto c = static_cast<unsigned char>(utf8[i]);
     int extra = c < 0x80 ? 0 : (c >> 5) == 0x6 ? 1 : (c >> 4) == 0xE ? 2 : (c >> 3) == 0x1E ? 3 : -1;
-    if (extra < 0 || i + extra >= utf8.size()) {
+    if (extra < 0 || i + static_cast<size_t>(extra) >= utf8.size()) {
       out += '?';
       ++i;
       continue;
     }
+    const auto following = static_cast<size_t>(extra);
     char32_t cp = extra == 0 ? c : c & (0x3F >> extra);
     bool ok = true;
-    for (int k = 1; k <= extra; ++k) {
+    for (size_t k = 1; k <= following; ++k) {
       auto next = static_cast<unsigned char>(utf8[i + k]);
       if ((next & 0xC0) != 0x80) { ok = false; break; }
       cp = (cp << 6) | (next & 0x3F);
@@ -67,7 +71,7 @@ std::string utf8ToCp1252(const std::string& utf8) {
       continue;
     }
     out += fromCodePoint(cp);
-    i += extra + 1;
+    i += following + 1;
   }
   return out;
 }

@@ -168,7 +168,7 @@ double SECONDS() {
   std::tm local{};
   localtime_r(&t, &local);
   auto micros = std::chrono::duration_cast<std::chrono::microseconds>(now.time_since_epoch()).count() % 1000000;
-  return local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec + micros / 1e6;
+  return local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec + static_cast<double>(micros) / 1e6;
 }
 
 std::string TIME() {

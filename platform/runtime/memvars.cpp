@@ -69,7 +69,7 @@ bool isValidName(const std::string& name) {
   if (name.empty()) return false;
   auto c0 = static_cast<unsigned char>(name[0]);
   if (c0 >= '0' && c0 <= '9') return false;
-  for (unsigned char c : name)
+  for (char c : name)
     if (!(c == '_' || (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')))
       return false;
   return true;

@@ -15,6 +15,11 @@ namespace rt {
 
 class Value;
 
+// The kind of a value. Declared before the types that share its members'
+// names: declared after them, GCC's -Wshadow takes the members for hiding
+// those types.
+enum class Type { Nil, Text, Number, Date, Logical, Array, Block, Object };
+
 // A procedure's arguments: the length is the count passed (PCOUNT), so a
 // missing argument and an explicit NIL can be told apart.
 using Args = std::vector<Value>;
@@ -34,8 +39,6 @@ class Object {
   virtual std::string className() const = 0;
 };
 using ObjectRef = std::shared_ptr<Object>;
-
-enum class Type { Nil, Text, Number, Date, Logical, Array, Block, Object };
 
 // A date as a day number (days since 4713-01-01 BC, Julian), 0 for the empty
 // date.

@@ -25,13 +25,13 @@ struct Permutation {
     for (const auto& [base, list] : followers)
       for (unsigned char c : list) moved[c] = true;
     std::vector<unsigned char> order;
-    for (int c = 0; c < 256; ++c) {
+    for (size_t c = 0; c < 256; ++c) {
       if (moved[c]) continue;
       order.push_back(static_cast<unsigned char>(c));
       for (const auto& [base, list] : followers)
         if (base == c) order.insert(order.end(), list.begin(), list.end());
     }
-    for (int i = 0; i < 256; ++i) {
+    for (size_t i = 0; i < 256; ++i) {
       rank[order[i]] = static_cast<unsigned char>(i);
       byte[i] = order[i];
     }

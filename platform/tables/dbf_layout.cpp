@@ -23,7 +23,7 @@ void put16(std::string& b, size_t at, uint32_t v) {
 }
 
 void put32(std::string& b, size_t at, uint32_t v) {
-  for (int i = 0; i < 4; ++i) b[at + i] = char(v >> (8 * i) & 0xFF);
+  for (size_t i = 0; i < 4; ++i) b[at + i] = char(v >> (8 * i) & 0xFF);
 }
 
 [[noreturn]] void damaged(const std::string& what, const std::string& fileName) {
@@ -96,7 +96,7 @@ DbfLayout parseDbfHeader(const std::string& bytes, uint64_t fileSize, const std:
     // Other tools write names that are no identifiers ("my field", "1st",
     // accented letters): such a name keeps its bytes.
     f.name = isFieldName(rawName) ? rt::UPPER(rawName) : rawName;
-    f.type = rt::upperByte(uint8_t(bytes[at + 11]));
+    f.type = char(rt::upperByte(uint8_t(bytes[at + 11])));
     f.length = uint8_t(bytes[at + 16]);
     f.decimals = uint8_t(bytes[at + 17]);
     f.offset = offset;
@@ -121,7 +121,7 @@ DbfLayout makeLayout(std::vector<FieldDesc> fields, const std::string& fileName)
   for (size_t i = 0; i < fields.size(); ++i) {
     FieldDesc& f = fields[i];
     f.name = rt::UPPER(f.name);
-    f.type = rt::upperByte(uint8_t(f.type));
+    f.type = char(rt::upperByte(uint8_t(f.type)));
     if (!isFieldName(f.name)) throw tableError(rt::GenCode::Argument, "Invalid field name \"" + f.name + "\"", fileName);
     for (size_t j = 0; j < i; ++j)
       if (fields[j].name == f.name) throw tableError(rt::GenCode::Argument, "Duplicate field name " + f.name, fileName);

@@ -23,7 +23,7 @@ std::string orderedDouble(double d) {
   std::memcpy(&bits, &d, sizeof bits);
   bits = (bits & 0x8000000000000000ull) ? ~bits : bits | 0x8000000000000000ull;
   std::string out(8, '\0');
-  for (int i = 0; i < 8; ++i) out[i] = char(bits >> (56 - 8 * i) & 0xFF);
+  for (size_t i = 0; i < 8; ++i) out[i] = char(bits >> (56 - 8 * i) & 0xFF);
   return out;
 }
 

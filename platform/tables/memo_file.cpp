@@ -22,7 +22,7 @@ constexpr uint32_t kMemoGapBlocks = 16 * 1024 * 1024 / kMemoBlock;
 
 std::string headerBlock(uint32_t nextFree) {
   std::string block(kMemoBlock, '\0');
-  for (int i = 0; i < 4; ++i) block[i] = char(nextFree >> (8 * i) & 0xFF);
+  for (size_t i = 0; i < 4; ++i) block[i] = char(nextFree >> (8 * i) & 0xFF);
   block[16] = '\x03';  // dBase III memo
   return block;
 }
@@ -122,7 +122,7 @@ uint32_t MemoFile::append(const std::string& text) {
   writeAll(fd_, data, off_t(uint64_t(block) * kMemoBlock), name_);
   uint32_t next = block + uint32_t(data.size() / kMemoBlock);
   std::string nextBytes(4, '\0');
-  for (int i = 0; i < 4; ++i) nextBytes[i] = char(next >> (8 * i) & 0xFF);
+  for (size_t i = 0; i < 4; ++i) nextBytes[i] = char(next >> (8 * i) & 0xFF);
   writeAll(fd_, nextBytes, 0, name_);
   return block;
 }

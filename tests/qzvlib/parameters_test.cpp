@@ -163,9 +163,15 @@ struct ConversionCase {
 
 void expectSame(const rt::Value& actual, const rt::Value& expected) {
   ASSERT_EQ(actual.type(), expected.type());
-  if (expected.isNumber()) EXPECT_EQ(actual.num(), expected.num());
-  if (expected.isText()) EXPECT_EQ(actual.text(), expected.text());
-  if (expected.isDate()) EXPECT_EQ(actual.date().julian, expected.date().julian);
+  if (expected.isNumber()) {
+    EXPECT_EQ(actual.num(), expected.num());
+  }
+  if (expected.isText()) {
+    EXPECT_EQ(actual.text(), expected.text());
+  }
+  if (expected.isDate()) {
+    EXPECT_EQ(actual.date().julian, expected.date().julian);
+  }
 }
 
 TEST_F(ParametersTest, EachTypeIsConvertedByBothReaders) {

@@ -75,9 +75,15 @@ TEST_F(StandardVariablesTest, MakesTheStandardPublicsWithTheirValues) {
     ASSERT_TRUE(rt::isPublic(c.name));
     const rt::Value value = *rt::findVar(c.name);
     ASSERT_EQ(value.type(), c.value.type());
-    if (value.isText()) EXPECT_EQ(value.text(), c.value.text());
-    if (value.isNumber()) EXPECT_EQ(value.num(), c.value.num());
-    if (value.isLogical()) EXPECT_EQ(value.logical(), c.value.logical());
+    if (value.isText()) {
+      EXPECT_EQ(value.text(), c.value.text());
+    }
+    if (value.isNumber()) {
+      EXPECT_EQ(value.num(), c.value.num());
+    }
+    if (value.isLogical()) {
+      EXPECT_EQ(value.logical(), c.value.logical());
+    }
   }
   EXPECT_GT(rt::findVar("NWIDTHX")->num(), 0);
   EXPECT_EQ(textOf("CFOLDER"), folder.path().string());
