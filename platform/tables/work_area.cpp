@@ -1,8 +1,5 @@
 #include "tables/work_area.h"
 
-#include <deque>
-
-#include "runtime/memvars.h"
 #include "runtime/settings.h"
 #include "runtime/text.h"
 #include "tables/collation.h"
@@ -50,7 +47,8 @@ WorkArea::WorkArea(const std::string& file, std::string alias, bool shared)
       shared_(shared),
       dbf_(std::make_unique<DbfFile>(file)),
       memo_(openMemo(*dbf_, file)),
-      current_(dbf_->layout(), memo_.get(), file) {
+      current_(dbf_->layout(), memo_.get(), file),
+      indexes_(*dbf_, memo_.get(), file, shared) {
   if (!tryLock(dbf_->fd(), kOpenByte, 1, shared ? LockMode::Shared : LockMode::Exclusive, file)) throw OpenRefused{};
   // Whoever replaced the file held it exclusive until the new one had the
   // name: a file that lost its name meanwhile is no longer the table.
@@ -65,163 +63,25 @@ void WorkArea::updateReadAhead() { dbf_->setOthersMayWrite(shared_ && !fileLock_
 
 // ---- Indexes ----------------------------------------------------------------
 
-void WorkArea::compileKeys(OpenIndex& index) {
-  index.keys.clear();
-  for (const IndexFile::Tag& tag : index.file->tags()) {
-    try {
-      index.keys.push_back(std::make_unique<Expression>(tag.expression, current_));
-    } catch (const rt::Error& error) {
-      // Every tag was written with a key that compiled here: the file is at
-      // fault, and the user must learn which file and which tag.
-      throw tableError(rt::GenCode::Corruption, "Damaged index file (tag " + tag.name + ": " + error.description + ")",
-                       index.file->name());
-    }
-  }
-}
-
 void WorkArea::openIndex(const std::string& file) {
-  if (!indexes_.empty()) {
-    std::string path = diskPath(file);
-    for (const auto& open : indexes_)
-      if (open->file->path() == path) {
-        if (order_ == 0 && orderCount() > 0) order_ = 1;
-        return;
-      }
-  }
+  if (indexes_.focusIfOpen(file)) return;
   flush();
-  auto index = std::make_unique<OpenIndex>();
-  index->file = std::make_unique<IndexFile>(file, false, indexUse());
-  compileKeys(*index);
-  // The usual case, an index that matches its table, costs no lock.
-  const IndexState& state = index->file->state();
-  bool current = state.records == int64_t(dbf_->refreshCount()) && state.layout == dbf_->layout().signature() &&
-                 state.identity == dbf_->identity();
-  if (!current || index->file->hadPending()) {
-    std::optional<HeaderLock> lock;
-    if (shared_) lock.emplace(dbf_->fd(), file_);
-    reconcile(*index);
-    repairPending(*index);
-  }
-  bool hadOrders = orderCount() > 0;
-  indexes_.push_back(std::move(index));
-  if (order_ == 0 && !hadOrders && orderCount() > 0) order_ = 1;
-}
-
-IndexFile::Use WorkArea::indexUse() const {
-  // No other process opens a table held exclusive, nor so its indexes.
-  return shared_ ? IndexFile::Use::Shared : IndexFile::Use::Exclusive;
+  indexes_.open(file);
 }
 
 void WorkArea::clearIndexes() {
   flush();
   indexes_.clear();
-  order_ = 0;
 }
 
 void WorkArea::createOrder(const std::string& file, const std::string& tagName, const std::string& keyExpr) {
   flush();
-  std::string name = rt::UPPER(rt::ALLTRIM(tagName));
-  if (!rt::isValidName(name) || name.size() > 10)
-    throw tableError(rt::GenCode::Argument, "Invalid order name \"" + tagName + "\"", file);
-  Expression key(keyExpr, current_);
-  std::string path = diskPath(file);
-  OpenIndex* index = nullptr;
-  for (const auto& open : indexes_)
-    if (open->file->path() == path) index = open.get();
-  if (!index) {
-    auto fresh = std::make_unique<OpenIndex>();
-    fresh->file = std::make_unique<IndexFile>(file, true, indexUse());
-    compileKeys(*fresh);
-    indexes_.push_back(std::move(fresh));
-    index = indexes_.back().get();
-  }
-  std::optional<HeaderLock> lock;
-  if (shared_) lock.emplace(dbf_->fd(), file_);
-  uint32_t count = dbf_->refreshCount();
-  // The key type comes from the first record, or a blank one.
-  RecordImage image(dbf_->layout(), memo_.get(), file_);
-  if (count > 0) dbf_->readRecord(1, image.bytes(), DbfFile::Access::Random);
-  image.setRecordNumber(1);
-  char keyType = keyTypeOf(key.eval(image), file);
-  reconcile(*index);
-  {
-    IndexFile::Transaction txn(*index->file);
-    size_t tag = index->file->defineTag(name, keyExpr, keyType);
-    compileKeys(*index);
-    dbf_->dropReadAhead();  // keys of the records as they are now
-    for (uint32_t r = 1; r <= count; ++r) {
-      dbf_->readRecord(r, image.bytes(), DbfFile::Access::Sequential);
-      image.setRecordNumber(r);
-      index->file->insert(tag, keyOf(*index, tag, image), r);
-    }
-    txn.commit();
-  }
-  index->scopes.erase(name);  // a tag made anew starts unscoped
-  int number = 0;
-  for (const auto& open : indexes_) {
-    if (open.get() == index) {
-      for (size_t t = 0; t < open->file->tags().size(); ++t)
-        if (open->file->tags()[t].name == name) order_ = number + int(t) + 1;
-      break;
-    }
-    number += int(open->file->tags().size());
-  }
-}
-
-void WorkArea::reconcile(OpenIndex& index) {
-  IndexFile& file = *index.file;
-  uint32_t count = dbf_->refreshCount();
-  const IndexState& state = file.refreshState();
-  bool sameTable = state.layout == dbf_->layout().signature() && state.identity == dbf_->identity();
-  if (sameTable && state.records == int64_t(count)) return;
-  IndexFile::Transaction txn(file);
-  if (sameTable && state.records >= 0 && state.records < int64_t(count)) {
-    insertKeys(index, uint32_t(state.records) + 1, count);
-  } else {
-    for (size_t t = 0; t < file.tags().size(); ++t) file.clearTag(t);
-    insertKeys(index, 1, count);
-  }
-  file.writeState({int64_t(count), dbf_->layout().signature(), dbf_->identity()});
-  txn.commit();
-}
-
-void WorkArea::repairPending(OpenIndex& index) {
-  std::vector<uint32_t> stale;
-  for (uint32_t recno : index.file->pendingRecords()) {
-    // A live writer holds the record (or the table); a dead one held nothing.
-    if (shared_ && !tryLock(dbf_->fd(), kRecordBase + off_t(recno), 1, LockMode::Exclusive, file_)) continue;
-    if (shared_) unlock(dbf_->fd(), kRecordBase + off_t(recno), 1);
-    stale.push_back(recno);
-  }
-  if (stale.empty()) return;
-  uint32_t count = dbf_->refreshCount();
-  RecordImage image(dbf_->layout(), memo_.get(), file_);
-  IndexFile::Transaction txn(*index.file);
-  for (uint32_t recno : stale) {
-    for (size_t t = 0; t < index.file->tags().size(); ++t) index.file->removeRecord(t, recno);
-    if (recno <= count) {
-      dbf_->readRecord(recno, image.bytes(), DbfFile::Access::Random);
-      image.setRecordNumber(recno);
-      for (size_t t = 0; t < index.file->tags().size(); ++t) index.file->insert(t, keyOf(index, t, image), recno);
-    }
-    index.file->clearPending(recno);
-  }
-  txn.commit();
-}
-
-void WorkArea::settlePending(OpenIndex& index) {
-  for (uint32_t recno : index.ownPending) index.file->clearPending(recno);
-  index.ownPending.clear();
+  indexes_.createOrder(file, tagName, keyExpr);
 }
 
 void WorkArea::commit() {
   flush();
-  for (auto& index : indexes_) {
-    if (index->ownPending.empty()) continue;
-    IndexFile::Transaction txn(*index->file);
-    settlePending(*index);
-    txn.commit();
-  }
+  indexes_.settle();
 }
 
 void WorkArea::commitToDisk() {
@@ -230,86 +90,19 @@ void WorkArea::commitToDisk() {
   if (memo_) memo_->sync();
 }
 
-void WorkArea::insertKeys(OpenIndex& index, uint32_t from, uint32_t to) {
-  RecordImage image(dbf_->layout(), memo_.get(), file_);
-  dbf_->dropReadAhead();  // keys of the records as they are now
-  for (uint32_t r = from; r <= to; ++r) {
-    dbf_->readRecord(r, image.bytes(), DbfFile::Access::Sequential);
-    image.setRecordNumber(r);
-    for (size_t t = 0; t < index.file->tags().size(); ++t) index.file->insert(t, keyOf(index, t, image), r);
-  }
-}
-
-void WorkArea::reconcileIfStale() {
-  if (!shared_ || indexes_.empty()) return;
-  uint32_t count = dbf_->refreshCount();
-  for (auto& index : indexes_) {
-    if (index->file->state().records == int64_t(count)) continue;
-    if (index->file->refreshState().records == int64_t(count)) continue;
-    HeaderLock lock(dbf_->fd(), file_);
-    reconcile(*index);
-  }
-}
-
-int WorkArea::orderCount() const {
-  int n = 0;
-  for (const auto& index : indexes_) n += int(index->file->tags().size());
-  return n;
-}
-
-std::optional<WorkArea::OrderRef> WorkArea::orderRef(int order) const {
-  if (order <= 0) return std::nullopt;
-  int number = 0;
-  for (const auto& index : indexes_) {
-    int size = int(index->file->tags().size());
-    if (order <= number + size) return OrderRef{index.get(), size_t(order - number - 1)};
-    number += size;
-  }
-  return std::nullopt;
-}
+int WorkArea::orderCount() const { return indexes_.orderCount(); }
 
 bool WorkArea::setOrder(const rt::Value& nameOrNumber) {
   flush();
   entryKey_.reset();
-  if (nameOrNumber.isNil()) {
-    order_ = 0;
-    return true;
-  }
-  if (nameOrNumber.isNumber()) {
-    long order = rt::wholeCount(nameOrNumber.num());
-    bool exists = order == 0 || (order <= orderCount() && orderRef(int(order)).has_value());
-    order_ = exists ? int(order) : 0;
-    return exists;
-  }
-  std::string name = rt::UPPER(rt::ALLTRIM(nameOrNumber.text("ORDSETFOCUS")));
-  if (name.empty()) {
-    order_ = 0;
-    return true;
-  }
-  for (int order = 1; order <= orderCount(); ++order)
-    if (orderName(order) == name) {
-      order_ = order;
-      return true;
-    }
-  order_ = 0;
-  return false;
+  return indexes_.setOrder(nameOrNumber);
 }
 
-std::string WorkArea::orderName(int order) const {
-  auto ref = orderRef(order);
-  return ref ? ref->index->file->tags()[ref->tag].name : "";
-}
+std::string WorkArea::orderName(int order) const { return indexes_.orderName(order); }
 
-std::string WorkArea::orderKey(int order) const {
-  auto ref = orderRef(order);
-  return ref ? ref->index->file->tags()[ref->tag].expression : "";
-}
+std::string WorkArea::orderKey(int order) const { return indexes_.orderKey(order); }
 
-std::string WorkArea::keyOf(const OpenIndex& index, size_t tag, const RecordImage& image) const {
-  return encodeKey(index.keys[tag]->eval(image), index.file->tags()[tag].keyType, index.file->name());
-}
-
-std::string WorkArea::currentKey(const OrderRef& ref) { return keyOf(*ref.index, ref.tag, current_); }
+std::string WorkArea::currentKey(const OrderRef& ref) { return indexes_.keyOf(*ref.index, ref.tag, current_); }
 
 // ---- Navigation -------------------------------------------------------------
 
@@ -329,6 +122,13 @@ void WorkArea::setEof() {
   eof_ = true;
 }
 
+uint32_t WorkArea::liveCount() { return shared_ ? dbf_->refreshCount() : dbf_->recordCount(); }
+
+bool WorkArea::holdsRecord(int64_t recno, uint32_t& known) {
+  if (shared_ && (recno < 1 || recno > int64_t(known))) known = dbf_->refreshCount();
+  return recno >= 1 && recno <= int64_t(known);
+}
+
 bool WorkArea::visible() const {
   if (rt::settings().deleted && current_.deleted()) return false;
   return !filter_ || filter_->holds(current_);
@@ -340,8 +140,7 @@ void WorkArea::goTo(long recno) {
   bof_ = false;
   // Shared tables only grow: a record within the count last read is there.
   uint32_t count = dbf_->recordCount();
-  if (shared_ && (recno < 1 || uint32_t(recno) > count)) count = dbf_->refreshCount();
-  if (recno >= 1 && uint32_t(recno) <= count) load(uint32_t(recno), DbfFile::Access::Random);
+  if (holdsRecord(recno, count)) load(uint32_t(recno), DbfFile::Access::Random);
   else setEof();
 }
 
@@ -349,8 +148,8 @@ void WorkArea::goTop() {
   flush();
   found_ = false;
   bof_ = false;
-  if (auto ref = orderRef(order_)) {
-    reconcileIfStale();
+  if (auto ref = indexes_.controlling()) {
+    indexes_.reconcileIfStale();
     positionAt(*ref, rangeEnd(*ref, true), true);
   } else if (!loadNextVisible(0)) {
     setEof();
@@ -362,8 +161,8 @@ void WorkArea::goBottom() {
   flush();
   found_ = false;
   bof_ = false;
-  if (auto ref = orderRef(order_)) {
-    reconcileIfStale();
+  if (auto ref = indexes_.controlling()) {
+    indexes_.reconcileIfStale();
     positionAt(*ref, rangeEnd(*ref, false), false);
   } else if (!loadPreviousVisible(uint32_t(lastRec()) + 1)) {
     setEof();
@@ -399,14 +198,14 @@ std::optional<IndexEntry> WorkArea::rangeEnd(const OrderRef& ref, bool first) {
 }
 
 rt::Value WorkArea::scope(ScopeLimit limit) const {
-  auto ref = orderRef(order_);
+  auto ref = indexes_.controlling();
   const Scope* scope = ref ? scopeOf(*ref) : nullptr;
   if (!scope) return {};
   return limit == ScopeLimit::Top ? scope->top.value : scope->bottom.value;
 }
 
 void WorkArea::setScope(ScopeLimit limit, const rt::Value& value) {
-  auto ref = orderRef(order_);
+  auto ref = indexes_.controlling();
   if (!ref) throw tableError(rt::GenCode::NoTable, "No controlling order for the scope", file_);
   const IndexFile::Tag& tag = ref->index->file->tags()[ref->tag];
   ScopeEdge edge{value, value.isNil() ? "" : encodeKey(value, tag.keyType, ref->index->file->name())};
@@ -429,8 +228,7 @@ bool WorkArea::positionAt(const OrderRef& ref, std::optional<IndexEntry> entry, 
       continue;
     }
     if (scope && (forward ? scope->aboveBottom(entry->key) : scope->belowTop(entry->key))) break;
-    if (entry->recno > count) count = dbf_->refreshCount();
-    if (entry->recno <= count) {
+    if (holdsRecord(entry->recno, count)) {
       load(entry->recno, DbfFile::Access::Random);
       if (visible()) {
         entryKey_ = entry->key;
@@ -451,7 +249,7 @@ void WorkArea::skip(long n) {
     return;
   }
   bof_ = false;
-  if (auto ref = orderRef(order_)) skipOrdered(*ref, n);
+  if (auto ref = indexes_.controlling()) skipOrdered(*ref, n);
   else skipNatural(n);
 }
 
@@ -460,7 +258,7 @@ uint32_t WorkArea::loadNextVisible(uint32_t after) {
   for (uint32_t r = after + 1;; ++r) {
     // Another user's appends are taken in once the end is reached, so a
     // scan reads the header once, not once a record.
-    if (r > count && (!shared_ || r > (count = dbf_->refreshCount()))) return 0;
+    if (!holdsRecord(r, count)) return 0;
     load(r, DbfFile::Access::Sequential);
     if (visible()) return r;
   }
@@ -530,9 +328,9 @@ void WorkArea::skipOrdered(const OrderRef& ref, long n) {
 bool WorkArea::seek(const rt::Value& key, bool soft) {
   flush();
   bof_ = false;
-  auto ref = orderRef(order_);
+  auto ref = indexes_.controlling();
   if (!ref) throw tableError(rt::GenCode::NoTable, "No controlling order for the seek", file_);
-  reconcileIfStale();
+  indexes_.reconcileIfStale();
   const IndexFile::Tag& tag = ref->index->file->tags()[ref->tag];
   std::string wanted = encodeKey(key, tag.keyType, ref->index->file->name());
   positionAt(*ref, ref->index->file->atLeast(ref->tag, wanted), true);
@@ -551,7 +349,7 @@ bool WorkArea::seek(const rt::Value& key, bool soft) {
   return found_;
 }
 
-long WorkArea::lastRec() { return long(shared_ ? dbf_->refreshCount() : dbf_->recordCount()); }
+long WorkArea::lastRec() { return long(liveCount()); }
 
 void WorkArea::setFilter(const Condition& condition) {
   if (condition.empty()) filter_.reset();
@@ -605,38 +403,15 @@ void WorkArea::setDeleted(bool deleted) {
   dirty_ = true;
 }
 
-std::vector<WorkArea::KeyChanges> WorkArea::keyChanges() {
+std::vector<IndexSet::KeyChanges> WorkArea::keyChanges() {
   RecordImage before(dbf_->layout(), memo_.get(), file_);
   before.bytes() = original_;
   before.setRecordNumber(recno_);
-  std::vector<KeyChanges> all(indexes_.size());
-  for (size_t i = 0; i < indexes_.size(); ++i) {
-    OpenIndex& index = *indexes_[i];
-    for (size_t t = 0; t < index.keys.size(); ++t) {
-      all[i].keys.emplace_back(keyOf(index, t, before), keyOf(index, t, current_));
-      all[i].any = all[i].any || all[i].keys.back().first != all[i].keys.back().second;
-    }
-  }
-  return all;
-}
-
-void WorkArea::applyKeyChanges(OpenIndex& index, const KeyChanges& changes, uint32_t recno) {
-  index.file->markPending(recno);
-  for (size_t t = 0; t < changes.keys.size(); ++t) {
-    const auto& [oldKey, newKey] = changes.keys[t];
-    if (oldKey == newKey) continue;
-    index.file->remove(t, oldKey, recno);
-    index.file->insert(t, newKey, recno);
-  }
+  return indexes_.keyChanges(before, current_);
 }
 
 void WorkArea::followTagDefinitions() {
-  for (auto& index : indexes_)
-    if (index->file->reloadIfRedefined()) {
-      compileKeys(*index);
-      entryKey_.reset();
-      if (order_ > orderCount()) order_ = 0;
-    }
+  if (indexes_.followTagDefinitions()) entryKey_.reset();
 }
 
 void WorkArea::flush() {
@@ -645,18 +420,10 @@ void WorkArea::flush() {
   dirty_ = false;
   // Keys first, under a pending mark, then the record: a process that dies
   // between the two leaves the mark, and the next open makes the keys again.
-  std::vector<KeyChanges> changes = keyChanges();
-  for (size_t i = 0; i < indexes_.size(); ++i) {
-    if (!changes[i].any) continue;
-    IndexFile::Transaction txn(*indexes_[i]->file);
-    settlePending(*indexes_[i]);
-    applyKeyChanges(*indexes_[i], changes[i], recno_);
-    txn.commit();
-    entryKey_.reset();
-  }
+  std::vector<IndexSet::KeyChanges> changes = keyChanges();
+  if (indexes_.beforeWrite(recno_, changes)) entryKey_.reset();
   dbf_->writeRecord(recno_, current_.bytes());
-  for (size_t i = 0; i < indexes_.size(); ++i)
-    if (changes[i].any) indexes_[i]->ownPending.push_back(recno_);
+  indexes_.written(recno_, changes);
 }
 
 // ---- Locks and appends ------------------------------------------------------
@@ -724,34 +491,24 @@ bool WorkArea::append() {
     newLock.at = kRecordBase + off_t(recno);
   }
   // Every open index first takes in what others appended without it.
-  for (auto& index : indexes_)
-    if (index->file->state().records != int64_t(count) && index->file->refreshState().records != int64_t(count)) reconcile(*index);
+  indexes_.reconcileAll(count);
 
   // The keys go into open index transactions, committed only once the record
   // and the count are written: an append that fails anywhere leaves the
   // table and its indexes as they were, and the record being left keeps its
   // edit. That record joins the transactions, so that one commit serves
   // both; it is written after its keys, as flush() does.
-  std::vector<KeyChanges> leftChanges;
+  std::vector<IndexSet::KeyChanges> leftChanges;
   if (dirty_) leftChanges = keyChanges();
   RecordImage fresh(dbf_->layout(), memo_.get(), file_);
   fresh.setRecordNumber(recno);
-  std::deque<IndexFile::Transaction> transactions;
-  for (size_t i = 0; i < indexes_.size(); ++i) {
-    OpenIndex& index = *indexes_[i];
-    transactions.emplace_back(*index.file);
-    settlePending(index);
-    if (dirty_ && leftChanges[i].any) applyKeyChanges(index, leftChanges[i], recno_);
-    for (size_t t = 0; t < index.keys.size(); ++t) index.file->insert(t, keyOf(index, t, fresh), recno);
-    index.file->writeState({int64_t(recno), dbf_->layout().signature(), dbf_->identity()});
-  }
+  IndexSet::PendingAppend pending = indexes_.beforeAppend(recno, fresh, recno_, dirty_ ? &leftChanges : nullptr);
   dbf_->appendRecord(fresh.bytes());
-  for (IndexFile::Transaction& transaction : transactions) transaction.commit();
+  pending.appended();
   if (dirty_) {
     dbf_->writeRecord(recno_, current_.bytes());
     dirty_ = false;
-    for (size_t i = 0; i < indexes_.size(); ++i)
-      if (leftChanges[i].any) indexes_[i]->ownPending.push_back(recno_);
+    indexes_.written(recno_, leftChanges);
   }
   current_.bytes() = fresh.bytes();
   current_.setRecordNumber(recno);

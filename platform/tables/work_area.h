@@ -1,14 +1,17 @@
-// One work area's open table: its files, its position, its orders, filter
-// and locks. The workspace (workspace.h) keeps the numbered work areas, and
+// One work area's open table: its files, its position (the cursor: loading,
+// skipping, seeking), its filter and its locks. Its index files and orders
+// live in its IndexSet (index_set.h), which also keeps their keys true to
+// the table. The workspace (workspace.h) keeps the numbered work areas, and
 // the public operations (tables.cpp) go to the current one.
 //
-// What a work area promises: a changed record reaches the table file, and
-// then its keys every open tag, before the area moves to another record,
-// commits, unlocks or closes; an append writes the record before the count
-// and the keys after both, under the table's header lock.
+// What a work area promises: a changed record and its keys in every open
+// tag reach the files before the area moves to another record, commits,
+// unlocks or closes; an append writes the record, its count and its keys
+// under the table's header lock. The order of those writes, which lets a
+// crash at any point leave indexes that the next open brings back in line
+// with the table, is the index set's promise (index_set.h).
 #pragma once
 
-#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -18,6 +21,7 @@
 #include "tables/dbf_file.h"
 #include "tables/expression.h"
 #include "tables/index_file.h"
+#include "tables/index_set.h"
 #include "tables/memo_file.h"
 #include "tables/record_image.h"
 #include "tables/tables.h"
@@ -62,7 +66,7 @@ class WorkArea {
   void clearIndexes();
   void createOrder(const std::string& file, const std::string& tag, const std::string& keyExpr);
   bool setOrder(const rt::Value& nameOrNumber);
-  int order() const { return order_; }
+  int order() const { return indexes_.order(); }
   int orderCount() const;
   std::string orderName(int order) const;
   std::string orderKey(int order) const;
@@ -108,54 +112,27 @@ class WorkArea {
   bool append();
 
  private:
-  // One limit of a scope: as the host gave it (NIL: no limit) and as key
-  // bytes of its order.
-  struct ScopeEdge {
-    rt::Value value;
-    std::string key;
-  };
-  struct Scope {
-    ScopeEdge top;
-    ScopeEdge bottom;
-    bool belowTop(const std::string& key) const { return !top.value.isNil() && key < top.key; }
-    bool aboveBottom(const std::string& key) const {
-      return !bottom.value.isNil() && key.compare(0, bottom.key.size(), bottom.key) > 0;
-    }
-  };
-  struct OpenIndex {
-    std::unique_ptr<IndexFile> file;
-    // The scopes of its tags, by tag name, so that another user's new tag,
-    // which renumbers the orders, leaves each scope on its own tag.
-    std::map<std::string, Scope> scopes;
-    std::vector<std::unique_ptr<Expression>> keys;  // one per tag
-    // Records whose key change this area committed before writing them;
-    // settled in the next transaction or at commit.
-    std::vector<uint32_t> ownPending;
-  };
-  // How the keys of the current record change when it is written: per
-  // tag, the old and the new key.
-  struct KeyChanges {
-    std::vector<std::pair<std::string, std::string>> keys;
-    bool any = false;
-  };
-  struct OrderRef {
-    OpenIndex* index;
-    size_t tag;
-  };
+  using Scope = IndexSet::Scope;
+  using ScopeEdge = IndexSet::ScopeEdge;
+  using OrderRef = IndexSet::OrderRef;
 
-  std::optional<OrderRef> orderRef(int order) const;
-  // How this area's index files are used: as its table is.
-  IndexFile::Use indexUse() const;
-  // Compiles the key of every tag; one that does not compile is a run-time
-  // error naming the index file and the tag.
-  void compileKeys(OpenIndex& index);
   // Makes record `recno` current, read as `access` says.
   void load(uint32_t recno, DbfFile::Access access);
   void setEof();
+  // The record count as it is now: read afresh in a shared table, where
+  // others append; the count known otherwise.
+  uint32_t liveCount();
+  // Whether the table holds record `recno` by the count `known`, which is
+  // read afresh first in a shared table when `recno` lies beyond it.
+  bool holdsRecord(int64_t recno, uint32_t& known);
+  // Another user may have added or replaced a tag: the set compiles its
+  // keys again and the area forgets the index entry it stood on.
+  void followTagDefinitions();
+  // The key changes of the dirty current record, one entry per open index.
+  std::vector<IndexSet::KeyChanges> keyChanges();
   bool visible() const;
   bool canWrite() const;
   void requireWrite() const;
-  std::string keyOf(const OpenIndex& index, size_t tag, const RecordImage& image) const;
   std::string currentKey(const OrderRef& ref);
   // In natural order, the first visible record after `after` (before
   // `before`), made current; 0 when there is none, the area then standing on
@@ -171,23 +148,6 @@ class WorkArea {
   // found through the index; it may lie beyond the other limit when the
   // range is empty.
   std::optional<IndexEntry> rangeEnd(const OrderRef& ref, bool first);
-  // Brings `index` up to the table: catches up appends it missed, rebuilds
-  // it when it belongs to another table layout. Needs the header lock in a
-  // shared table.
-  void reconcile(OpenIndex& index);
-  void reconcileIfStale();
-  // Makes again the keys of records that a dead process left half written.
-  void repairPending(OpenIndex& index);
-  // Inside a transaction: the own pending records are complete.
-  void settlePending(OpenIndex& index);
-  // Another user may have added or replaced a tag of an open index: its
-  // keys must be kept too. Checked before every write of keys.
-  void followTagDefinitions();
-  // The key changes of the dirty current record, one entry per open index.
-  std::vector<KeyChanges> keyChanges();
-  // Inside a transaction: marks `recno` pending and moves its keys.
-  void applyKeyChanges(OpenIndex& index, const KeyChanges& changes, uint32_t recno);
-  void insertKeys(OpenIndex& index, uint32_t from, uint32_t to);
   void releaseRecordLocks(uint32_t except);
   void updateReadAhead();
 
@@ -197,6 +157,7 @@ class WorkArea {
   std::unique_ptr<DbfFile> dbf_;
   std::unique_ptr<MemoFile> memo_;
   RecordImage current_;
+  IndexSet indexes_;
   std::string original_;  // while dirty_: the record as read, for its old keys
   bool dirty_ = false;
   uint32_t recno_ = 0;
@@ -208,8 +169,6 @@ class WorkArea {
   // record's key, so a key that does not match its record cannot make the
   // order jump.
   std::optional<std::string> entryKey_;
-  std::vector<std::unique_ptr<OpenIndex>> indexes_;
-  int order_ = 0;
   std::unique_ptr<CompiledCondition> filter_;
   std::unique_ptr<CompiledCondition> locate_;
   std::set<uint32_t> recordLocks_;
