@@ -6,4 +6,7 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$root/scripts/setup.sh"
 "$root/scripts/build.sh" -DMOVIRA_BUILD_TESTS=ON "$@"
 cd "${BUILD_DIR:-$root/build}"
-QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$(nproc)"
+# The heavy tests build whole projects: they run after the others, not
+# beside them.
+QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$(nproc)" -LE heavy
+ctest --output-on-failure -L heavy

@@ -1,12 +1,12 @@
 // The keyboard indicators on a real X display (run under Xvfb): Num Lock
 // and Caps Lock are the display's own, read and toggled through XKB.
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QSystemTrayIcon>
 #include <QTest>
 
 #include "gui/keyboard_state.h"
 #include "gui_fixture.h"
+#include "support/process_until.h"
 
 namespace {
 
@@ -27,12 +27,10 @@ class KeyboardX11Test : public GuiTest {
 
   static QLabel* item(int number) { return statusItem("movira", number); }
 
-  // Processes messages until the indicator shows `state` or a second passed.
+  // Processes messages until the indicator shows `state`; false when it
+  // never does.
   static bool indicatorShows(int number, const QString& state) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!item(number)->accessibleName().endsWith(state) && clock.elapsed() < 1000) gui::processMessages();
-    return item(number)->accessibleName().endsWith(state);
+    return processUntil([&] { return item(number)->accessibleName().endsWith(state); });
   }
 };
 

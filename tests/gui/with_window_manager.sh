@@ -13,7 +13,14 @@ printf '%s\n' 'UsePPosition "on"' 'RandomPlacement' 'TitleFont "fixed"' 'MenuFon
 twm -f "$config" >/dev/null 2>&1 &
 manager=$!
 trap 'kill "$manager" 2>/dev/null || true; rm -f "$config"' EXIT
-# twm takes the display's root window as it starts; give it that moment.
-sleep 1
-kill -0 "$manager" || { echo "the window manager did not start" >&2; exit 1; }
+# Windows mapped before twm has taken the display's root window would get no
+# frame. Once it has, and set up its screen, the root carries twm's
+# _MIT_PRIORITY_COLORS; a minute bounds the wait on a loaded machine.
+taken=""
+for _ in $(seq 600); do
+  kill -0 "$manager" 2>/dev/null || { echo "the window manager did not start" >&2; exit 1; }
+  if xprop -root _MIT_PRIORITY_COLORS 2>/dev/null | grep -q '(CARDINAL)'; then taken=1; break; fi
+  sleep 0.1
+done
+[ -n "$taken" ] || { echo "the window manager did not take the display within a minute" >&2; exit 1; }
 "$@"

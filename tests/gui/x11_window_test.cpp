@@ -8,7 +8,6 @@
 namespace {
 
 using window_manager::pressAltF4;
-using window_manager::processUntil;
 
 class X11WindowTest : public GuiTest {
  protected:

@@ -59,6 +59,20 @@ boxes() {
     printf '%s\n%s\n' "$baseline" "$main" | grep -qx "$id" || echo "$id"
   done
 }
+# Writes into FILE every message box seen while the program runs: a box
+# waits for an answer, so none can come and go between two looks. A window
+# that shows the main window's title is the main window, shown between the
+# two searches of boxes; one already gone is no box either.
+watch_boxes() {
+  local id name
+  while kill -0 "$pid" 2>/dev/null; do
+    for id in $(boxes); do
+      name="$(xdotool getwindowname "$id" 2>/dev/null)" || continue
+      [[ "$name" =~ $main_window ]] || echo "$id $name" >> "$1"
+    done
+    sleep 0.1
+  done
+}
 # Waits for a message box and gives its window id.
 wait_box() {
   for _ in $(seq 300); do
@@ -179,13 +193,15 @@ case "$case_name" in
     press_salir
     expect_exit 0
     cp movira.ini first.ini
-    # A second start shows no box and leaves the file alone.
+    # A second start shows no box, at any time until the program has ended,
+    # and leaves the file alone.
     start
+    watch_boxes "$work/second-start.boxes" & watcher=$!
     wait_window "$main_window"
-    sleep 0.5
-    [ -z "$(boxes)" ] || fail "a box at the second start"
     press_salir
     expect_exit 0
+    wait "$watcher"
+    [ ! -s "$work/second-start.boxes" ] || fail "a box at the second start: $(sort -u "$work/second-start.boxes")"
     cmp -s movira.ini first.ini || fail "movira.ini changed"
     ;;
 

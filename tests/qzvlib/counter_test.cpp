@@ -262,7 +262,7 @@ TEST_F(CounterTest, ProgramsAddingOneCounterAtOnceMakeOneRow) {
         for (size_t call = 0; call < calls.size(); ++call) calls[(call + size_t(program)) % calls.size()]();
       }));
     for (auto& program : programs) program->tellChild();
-    for (auto& program : programs) EXPECT_EQ(program->join(), 0);
+    for (auto& program : programs) EXPECT_EQ(program->join(), 0) << program->report();
 
     std::map<std::string, int> rowsPerCounter;
     for (const CounterRow& row : rows()) ++rowsPerCounter[row.code + "/" + row.branch];

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "gui/gui_fixture.h"
+#include "support/process_until.h"
 
 namespace {
 
@@ -23,23 +24,6 @@ std::string noticeText() { return gui::getProperty(kWindow, "text_1", "value").t
 bool timerRunning() { return gui::getProperty(kWindow, "timer_1", "enabled").logical(); }
 bool publicExists(const char* name) { return rt::isVisible(name) && rt::isPublic(name); }
 double count() { return rt::findVar("N_TIEMPO")->num(); }
-
-// Lets window messages run, timer ticks among them, until `done` holds; the
-// bound only keeps a fault from hanging the run.
-bool processUntil(const std::function<bool()>& done, std::chrono::seconds bound = std::chrono::seconds(15)) {
-  const auto giveUp = std::chrono::steady_clock::now() + bound;
-  while (!done() && std::chrono::steady_clock::now() < giveUp) {
-    gui::processMessages();
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return done();
-}
-
-// Lets messages run for a while, as a host idling in its loop would.
-void processFor(std::chrono::milliseconds span) {
-  const auto end = std::chrono::steady_clock::now() + span;
-  processUntil([&] { return std::chrono::steady_clock::now() >= end; });
-}
 
 // The counts that N_TIEMPO goes through while the notice stays on screen:
 // ticks run only inside processMessages(), at most one per call, so reading

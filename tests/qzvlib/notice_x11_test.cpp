@@ -9,7 +9,6 @@
 namespace {
 
 using window_manager::pressAltF4;
-using window_manager::processUntil;
 
 const char kWindow[] = "CARTEL";
 

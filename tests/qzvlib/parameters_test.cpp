@@ -438,7 +438,7 @@ TEST_F(ParametersTest, ProgramsAddingOneNameAtOnceMakeOneRow) {
         if (letter != "A" && letter != "M" && letter != "E") throw std::runtime_error("GRABAPARAM gave " + letter);
       }));
     for (auto& program : programs) program->tellChild();
-    for (auto& program : programs) EXPECT_EQ(program->join(), 0);
+    for (auto& program : programs) EXPECT_EQ(program->join(), 0) << program->report();
     const std::vector<Param> rows = rowsOnDisk();
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].item, "TASA");

@@ -315,7 +315,7 @@ TEST_F(StructureTest, TableHeldExclusiveByAnotherUserChangesNothing) {
   want({{"NAME", "C", "30", "0"}});
   actuestruc("clients");
   other.tellChild();
-  EXPECT_EQ(other.join(), 0);
+  EXPECT_EQ(other.join(), 0) << other.report();
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].kind, gui::MessageBoxKind::Exclamation);
   EXPECT_EQ(boxes[0].text, "ERROR APERTURA clients.DBF");
@@ -339,7 +339,7 @@ TEST_F(StructureTest, TableInUseByAnotherProcessIsNotRebuilt) {
   want({{"CODE", "N", "5", "0"}, {"NAME", "C", "20", "0"}});
   actuestruc("clients");
   other.tellChild();
-  EXPECT_EQ(other.join(), 0);
+  EXPECT_EQ(other.join(), 0) << other.report();
 
   ASSERT_EQ(boxes.size(), 2u);
   EXPECT_EQ(boxes[0].kind, gui::MessageBoxKind::YesNo);
@@ -367,7 +367,7 @@ TEST_F(StructureTest, ATagAddedWhileTheRebuildWaitedForTheTableIsKept) {
   other.awaitChild();
   answer = [&other](const gui::MessageBoxRecord&) {
     other.tellChild();
-    EXPECT_EQ(other.join(), 0);
+    EXPECT_EQ(other.join(), 0) << other.report();
     return gui::Answer::Yes;
   };
   want({{"CODE", "N", "6", "0"}, {"NAME", "C", "10", "0"}});
@@ -438,7 +438,7 @@ TEST_F(StructureTest, AChangeOfAnotherUserDuringTheCopyIsKept) {
   want({{"CODE", "N", "6", "0"}, {"NAME", "C", "10", "0"}});
   actuestruc("clients");
   other.tellChild();
-  EXPECT_EQ(other.join(), 0);
+  EXPECT_EQ(other.join(), 0) << other.report();
 
   EXPECT_TRUE(boxes.empty());
   EXPECT_EQ(structureOf("clients.dbf"), (Structure{{"CODE", "N", "6", "0"}, {"NAME", "C", "10", "0"}}));
@@ -457,7 +457,7 @@ TEST_F(StructureTest, WorkFileIsHeldByTheRebuild) {
   rt::registerProcedure("VEREGIS", veregisThatLetsTheWorkFileBeOpened);
   want({{"CODE", "N", "9", "0"}});
   actuestruc("clients");
-  EXPECT_EQ(other.join(), 0);
+  EXPECT_EQ(other.join(), 0) << other.report();
 
   EXPECT_TRUE(boxes.empty());
   EXPECT_EQ(structureOf("clients.dbf"), (Structure{{"CODE", "N", "9", "0"}}));

@@ -87,7 +87,7 @@ TEST_F(FailedWritesTest, AnIndexThatCannotBeWrittenIsAnErrorThatLeavesNothingBeh
     }
     ::_exit(3);
   });
-  EXPECT_EQ(other.join(), 0) << "an error naming the index";
+  EXPECT_EQ(other.join(), 0) << "an error naming the index" << other.report();
   EXPECT_EQ(readAll("people.dbf"), table) << "no blank record";
   EXPECT_EQ(filesHere(), files) << "no files of the other user left behind";
 }

@@ -211,15 +211,14 @@ TEST_F(ScopeTest, RowsAnotherProcessAppendsShowWhereTheyFallInTheRange) {
   ChildProcess appender([](ChildProcess& self) {
     if (!DBUSEAREA(true, "people", "appender", true)) throw 1;
     for (const char* name : {"Abe", "Bax", "Cox", "Dee"}) {
-      while (!DBAPPEND()) {
-      }
+      retryUntilGranted("an append", [] { return DBAPPEND(); });
       fieldPut("NAME", rt::Value(name));
     }
     DBCLOSEAREA();
     self.tellParent();
   });
   appender.awaitChild();
-  EXPECT_EQ(appender.join(), 0);
+  EXPECT_EQ(appender.join(), 0) << appender.report();
   DBSKIP(1);
   EXPECT_EQ(RECNO(), 10) << "COX, appended after the last row of the range";
   DBSKIP(1);

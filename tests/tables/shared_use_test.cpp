@@ -45,11 +45,8 @@ class SharedUseTest : public TablesTest {
     DBCLOSEAREA();
   }
 
-  // One try after another until the append is granted.
-  static void appendWithRetry() {
-    while (!DBAPPEND()) {
-    }
-  }
+  // Tries again, backing off, until the append is granted.
+  static void appendWithRetry() { retryUntilGranted("an append", [] { return DBAPPEND(); }); }
 
   // Checks, with the table opened shared or exclusive, that the header
   // count matches the records on disk and that every record's key is in
@@ -136,7 +133,7 @@ TEST_F(SharedUseTest, OpensLocksAndAppendsOfTwoProcessesRefuseEachOther) {
   EXPECT_TRUE(rt::netErr());
   EXPECT_EQ(LASTREC(), 2);
   holder.tellChild();
-  EXPECT_EQ(holder.join(), 0);
+  EXPECT_EQ(holder.join(), 0) << holder.report();
   EXPECT_TRUE(FLOCK()) << "the lock went with the process";
   EXPECT_TRUE(DBAPPEND());
   EXPECT_EQ(LASTREC(), 3);
@@ -159,8 +156,7 @@ TEST_F(SharedUseTest, ProcessesAppendingAndUpdatingAtOnceLoseNothing) {
           // Rename an earlier record of this worker: a key change under a
           // record lock, while the others keep appending.
           if (!DBSEEK(rt::Value(seqKey(w, seq / 2)))) throw 2;
-          while (!RLOCK()) {
-          }
+          retryUntilGranted("a record lock", [] { return RLOCK(); });
           fieldPut("NAME", rt::Value("RENAMED " + std::to_string(w) + " " + std::to_string(seq / 2)));
           DBUNLOCK();
         }
@@ -168,7 +164,7 @@ TEST_F(SharedUseTest, ProcessesAppendingAndUpdatingAtOnceLoseNothing) {
       DBCLOSEAREA();
     }));
   }
-  for (auto& worker : workers) EXPECT_EQ(worker->join(), 0);
+  for (auto& worker : workers) EXPECT_EQ(worker->join(), 0) << worker->report();
 
   EXPECT_EQ(checkConsistent(), kWorkers * kAppends);
   ASSERT_TRUE(DBUSEAREA(true, "shared", "", true));
@@ -247,9 +243,9 @@ TEST_F(SharedUseTest, OpeningWhileOthersAppendFindsNoDamageAndLosesNothing) {
       DBCLOSEAREA();
     }));
   }
-  for (auto& appender : appenders) EXPECT_EQ(appender->join(), 0);
+  for (auto& appender : appenders) EXPECT_EQ(appender->join(), 0) << appender->report();
   std::ofstream("appenders-done") << "";
-  for (auto& opener : openers) EXPECT_EQ(opener->join(), 0) << "an opener met an error";
+  for (auto& opener : openers) EXPECT_EQ(opener->join(), 0) << "an opener met an error" << opener->report();
 
   EXPECT_EQ(checkConsistent(), kAppenders * kAppends);
   ASSERT_TRUE(DBUSEAREA(true, "shared", "", true));
@@ -281,8 +277,7 @@ TEST_F(SharedUseTest, ProcessesWritingMemosAtOnceLoseNone) {
         fieldPut("NOTE", rt::Value(memo(w, seq, false)));
         if (seq % 10 == 0) {
           DBGOTO(recnoOf[seq / 2]);
-          while (!RLOCK()) {
-          }
+          retryUntilGranted("a record lock", [] { return RLOCK(); });
           fieldPut("NOTE", rt::Value(memo(w, seq / 2, true)));
           DBUNLOCK();
         }
@@ -290,7 +285,7 @@ TEST_F(SharedUseTest, ProcessesWritingMemosAtOnceLoseNone) {
       DBCLOSEAREA();
     }));
   }
-  for (auto& writer : writers) EXPECT_EQ(writer->join(), 0);
+  for (auto& writer : writers) EXPECT_EQ(writer->join(), 0) << writer->report();
 
   ASSERT_TRUE(DBUSEAREA(true, "memos", "", true));
   EXPECT_EQ(LASTREC(), kWriters * kAppends);
@@ -365,7 +360,7 @@ TEST_F(SharedUseTest, ScansTakeInWhatAnotherProcessAppendedWhenTheyReachTheEnd) 
   DBSKIP();
   EXPECT_EQ(RECNO(), 12) << "a skip after the table lock";
   EXPECT_EQ(fieldGet("SEQ").num(), 12);
-  EXPECT_EQ(appender.join(), 0);
+  EXPECT_EQ(appender.join(), 0) << appender.report();
 }
 
 // Scans running while another process appends as fast as it can: each runs
@@ -405,7 +400,7 @@ TEST_F(SharedUseTest, ScansWhileAnotherProcessAppendsSeeEveryRecord) {
     EXPECT_GE(seen, last) << "a scan saw fewer records than the one before";
     last = seen;
   }
-  EXPECT_EQ(appender.join(), 0);
+  EXPECT_EQ(appender.join(), 0) << appender.report();
   EXPECT_GT(scans, 0);
   waitPastReadAheadFreshness();
   EXPECT_EQ(scan(), kAppends);
@@ -431,8 +426,7 @@ TEST_F(SharedUseTest, ASharedScanSeesChangesMadeAheadOfIt) {
       int recno = 0;
       if (::read(ask[0], &recno, sizeof recno) != sizeof recno) throw 2;
       DBGOTO(recno);
-      while (!RLOCK()) {
-      }
+      retryUntilGranted("a record lock", [] { return RLOCK(); });
       fieldPut("NAME", rt::Value("CHANGED BY CHILD"));
       DBUNLOCK();
       self.tellParent();
@@ -473,7 +467,7 @@ TEST_F(SharedUseTest, ASharedScanSeesChangesMadeAheadOfIt) {
   ASSERT_TRUE(RLOCK());
   EXPECT_EQ(name(), "CHANGED BY CHILD") << "a record lock";
   DBUNLOCK();
-  EXPECT_EQ(renamer.join(), 0);
+  EXPECT_EQ(renamer.join(), 0) << renamer.report();
   ::close(ask[0]);
   ::close(ask[1]);
 }
