@@ -17,22 +17,8 @@
 
 namespace gui {
 
-namespace {
-
-// A window manager frames a new window within a second or two.
-constexpr int kFrameCheckMs = 50;
-constexpr int kFrameChecks = 60;
-
-}  // namespace
-
 WindowWidget::WindowWidget(std::weak_ptr<WindowState> state, QWidget* parent, Qt::WindowFlags flags)
-    : QWidget(parent, flags), state_(std::move(state)) {
-  frameTimer_.setInterval(kFrameCheckMs);
-  connect(&frameTimer_, &QTimer::timeout, this, [this] {
-    fitOuterSize();
-    if (fitted_ || ++frameChecks_ >= kFrameChecks) frameTimer_.stop();
-  });
-}
+    : QWidget(parent, flags), state_(std::move(state)) {}
 
 void WindowWidget::watchKeys(QWidget* control) { control->installEventFilter(this); }
 
@@ -57,13 +43,12 @@ void WindowWidget::fitOuterSize() {
   else resize(clientSize);
 }
 
-void WindowWidget::showEvent(QShowEvent* event) {
-  QWidget::showEvent(event);
-  // The window manager frames the window some time after it is shown and
-  // no event tells when: look for the frame a few times.
-  if (fitted_) return;
-  frameChecks_ = 0;
-  frameTimer_.start();
+void WindowWidget::moveEvent(QMoveEvent* event) {
+  QWidget::moveEvent(event);
+  // The window manager frames the window some time after it is shown, and
+  // the frame moves the client area off the frame's corner: the move that
+  // follows is when the frame is known, however long the machine took.
+  fitOuterSize();
 }
 
 void WindowWidget::closeEvent(QCloseEvent* event) {
@@ -77,6 +62,7 @@ void WindowWidget::closeEvent(QCloseEvent* event) {
 
 void WindowWidget::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
+  fitOuterSize();
   if (auto state = state_.lock())
     if (StatusBarWidget* bar = state->statusBar()) bar->placeAtBottom();
 }

@@ -6,7 +6,6 @@
 #include <QLabel>
 #include <QStyleOptionFrame>
 #include <QLineEdit>
-#include <QTimer>
 #include <QWidget>
 #include <memory>
 
@@ -33,22 +32,21 @@ class WindowWidget : public QWidget {
   void setOuterGeometry(const QRect& outer);
   // Once the window manager's frame is known, gives the client area what
   // the frame leaves of the outer size; only once, so that a user's later
-  // resizing stays.
+  // resizing stays. Tried as the window shows and at each move or resize
+  // until then: the frame comes with one.
   void fitOuterSize();
 
  protected:
   void closeEvent(QCloseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
-  void showEvent(QShowEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   std::weak_ptr<WindowState> state_;
   QSize outerSize_;
   bool fitted_ = false;
-  QTimer frameTimer_;
-  int frameChecks_ = 0;
 };
 
 // A text box: upper-cases or keeps only digits as it is edited (typed or
