@@ -8,6 +8,7 @@
 #include "gui/event_guard.h"
 #include "gui/qt_text.h"
 #include "gui/status_bar.h"
+#include "gui/tool_tips.h"
 #include "gui/widgets.h"
 #include "gui/window_state.h"
 #include "os/files.h"
@@ -257,7 +258,8 @@ void defineNotifyIcon(const NotifyIconSpec& definition) {
   WindowState& window = definingWindow("NOTIFYICON");
   if (window.trayIcon) delete window.trayIcon.data();
   auto* tray = new QSystemTrayIcon(loadIcon(definition.icon), window.widget);
-  tray->setToolTip(toQt(definition.tooltip));
+  tray->setToolTip(literalToolTip(toQt(definition.tooltip)));
+  window.trayToolTip = definition.tooltip;
   if (definition.action)
     QObject::connect(tray, &QSystemTrayIcon::activated, tray, [action = definition.action](QSystemTrayIcon::ActivationReason reason) {
       if (reason == QSystemTrayIcon::Trigger) runGuarded(action);

@@ -230,7 +230,8 @@ struct NotifyIconSpec {
 };
 // The notification-area icon of the window under definition, present until
 // the window is released. Where the desktop has no notification area the
-// icon is silently absent.
+// icon is silently absent. Its tooltip shows as written, markup or not;
+// the window's property "notifytooltip" reads and changes it.
 void defineNotifyIcon(const NotifyIconSpec& definition);
 
 }  // namespace gui

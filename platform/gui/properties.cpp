@@ -5,6 +5,7 @@
 
 #include "gui/qt_text.h"
 #include "gui/status_bar.h"
+#include "gui/tool_tips.h"
 #include "gui/widgets.h"
 #include "gui/window_state.h"
 #include "runtime/error.h"
@@ -62,6 +63,7 @@ rt::Value windowProperty(WindowState& window, const std::string& property) {
   if (property == "VISIBLE") return widget->isVisible();
   if (property == "ENABLED") return widget->isEnabled();
   if (property == "BACKCOLOR") return colorValue(widget->palette().color(QPalette::Window));
+  if (property == "NOTIFYTOOLTIP" && window.trayIcon) return window.trayToolTip;
   bool found = false;
   rt::Value value = geometryProperty(widget->frameGeometry(), property, found);
   if (!found) unknownProperty(property, window.definition.name, "");
@@ -81,6 +83,9 @@ void setWindowProperty(WindowState& window, const std::string& property, const r
     if (property == "COL") frame.moveLeft(int(value.num("SETPROPERTY")));
     else frame.moveTop(int(value.num("SETPROPERTY")));
     widget->move(frame.topLeft());
+  } else if (property == "NOTIFYTOOLTIP" && window.trayIcon) {
+    window.trayToolTip = value.text("SETPROPERTY");
+    window.trayIcon->setToolTip(literalToolTip(toQt(window.trayToolTip)));
   } else {
     unknownProperty(property, window.definition.name, "");
   }

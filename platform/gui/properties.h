@@ -6,7 +6,8 @@
 // Property names (without regard to case):
 //   window:  "title" (or "caption"), "visible", "enabled", "backcolor",
 //            "col", "row" (outer top-left), "width", "height" (outer size,
-//            read only)
+//            read only), "notifytooltip" (its notification icon's tooltip
+//            as the host gave it; an error where it has no such icon)
 //   control: "value" (a text box's text, a numeric box's whole number, a
 //            label's/button's/hyperlink's caption, a timer's interval),
 //            "caption", "enabled", "visible", "fontcolor", "backcolor",

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QHelpEvent>
+#include <QTextDocument>
 #include <QToolTip>
 
 #include "gui/widgets.h"
@@ -22,15 +23,20 @@ class LiteralToolTips : public QObject {
     if (event->type() != QEvent::ToolTip || !watched->isWidgetType()) return false;
     auto* widget = static_cast<QWidget*>(watched);
     if (widget->toolTip().isEmpty() || !dynamic_cast<WindowWidget*>(widget->window())) return false;
-    // Spaces and line breaks stay as they are, as in a plain tooltip.
-    const QString shown = QStringLiteral("<p style='white-space:pre'>%1</p>").arg(widget->toolTip().toHtmlEscaped());
-    QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), shown, widget, QRect(), widget->toolTipDuration());
+    QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), literalToolTip(widget->toolTip()), widget, QRect(),
+                       widget->toolTipDuration());
     event->accept();
     return true;
   }
 };
 
 }  // namespace
+
+QString literalToolTip(const QString& text) {
+  if (!Qt::mightBeRichText(text)) return text;
+  // Spaces and line breaks stay as they are, as in a plain tooltip.
+  return QStringLiteral("<p style='white-space:pre'>%1</p>").arg(text.toHtmlEscaped());
+}
 
 void showToolTipsAsWritten() {
   static LiteralToolTips* filter = nullptr;

@@ -5,7 +5,14 @@
 // user sees is made literal. Internal to the toolkit.
 #pragma once
 
+#include <QString>
+
 namespace gui {
+
+// The form of `text` that Qt shows as the text itself: the text unchanged
+// where Qt would take it for plain text, else the text escaped as markup.
+// For tooltips Qt renders from the held text, as a notification icon's.
+QString literalToolTip(const QString& text);
 
 // Makes every control of a defined window show its tooltip literally, from
 // now on until the process ends. Requires the QApplication; a second call

@@ -45,6 +45,7 @@ class WindowState {
   // Runs the binding of this key press, if any; true when one ran.
   bool runKeyBinding(QKeyCombination key);
   QPointer<QSystemTrayIcon> trayIcon;
+  std::string trayToolTip;                    // as the host gave it
   bool released = false;
   std::function<void()> quitModalLoop;        // while its modal loop runs
 

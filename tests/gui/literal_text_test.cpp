@@ -3,6 +3,7 @@
 // hyperlink or a tooltip is the text itself, and a window's title is its
 // title, whatever markup it happens to look like.
 #include <QHelpEvent>
+#include <QSystemTrayIcon>
 #include <QTest>
 #include <QToolTip>
 #include <QWindow>
@@ -30,6 +31,21 @@ class LiteralTextTest : public GuiTest {
   static std::string shownToolTip(QWidget* control) {
     QHelpEvent rest(QEvent::ToolTip, QPoint(2, 2), control->mapToGlobal(QPoint(2, 2)));
     QApplication::sendEvent(control, &rest);
+    return toolTipOnScreen();
+  }
+
+  // The text of the window's notification icon's tooltip as a user sees
+  // it: on X11 Qt shows the text the icon holds in a tooltip of its own,
+  // guessing at markup as for any tooltip.
+  static std::string shownNotifyToolTip(const std::string& window) {
+    auto* icon = widget(window)->findChild<QSystemTrayIcon*>();
+    if (!icon) return "(no notification icon)";
+    QToolTip::showText(widget(window)->mapToGlobal(QPoint(2, 2)), icon->toolTip(), widget(window));
+    return toolTipOnScreen();
+  }
+
+  // The text of the tooltip on screen, which is then hidden.
+  static std::string toolTipOnScreen() {
     for (QWidget* top : QApplication::topLevelWidgets())
       if (top->objectName() == "qtooltip_label" && top->isVisible()) {
         std::string text = shownText(qobject_cast<QLabel*>(top));
@@ -82,6 +98,26 @@ TEST_F(LiteralTextTest, TooltipsShowTheirTextAsWrittenAndReadBackUnchanged) {
     EXPECT_EQ(gui::getProperty("host", "button", "tooltip").text(), "<i>" + text);
     gui::resetWindows();
   }
+}
+
+TEST_F(LiteralTextTest, TheNotificationIconsTooltipShowsAsWrittenAndReadsBackUnchanged) {
+  for (const std::string text : kMarkupLookalikes) {
+    gui::defineWindow({.name = "host", .title = "host", .kind = gui::WindowKind::Main});
+    gui::defineNotifyIcon({.icon = "", .tooltip = text});
+    gui::endWindow();
+    gui::activateWindow({"host"}, true);
+    EXPECT_EQ(shownNotifyToolTip("host"), text);
+    EXPECT_EQ(gui::getProperty("host", "", "notifytooltip").text(), text);
+    gui::setProperty("host", "", "notifytooltip", rt::Value("Nueva " + text));
+    EXPECT_EQ(shownNotifyToolTip("host"), "Nueva " + text);
+    EXPECT_EQ(gui::getProperty("host", "", "notifytooltip").text(), "Nueva " + text);
+    gui::resetWindows();
+  }
+  // A plain text is handed to the notification area as it is.
+  gui::defineWindow({.name = "host", .title = "host", .kind = gui::WindowKind::Main});
+  gui::defineNotifyIcon({.icon = "", .tooltip = "Generador de certificados CSR"});
+  gui::endWindow();
+  EXPECT_EQ(widget("host")->findChild<QSystemTrayIcon*>()->toolTip(), "Generador de certificados CSR");
 }
 
 TEST_F(LiteralTextTest, WindowTitlesKeepWhatQtWouldTakeForItsModifiedMark) {
