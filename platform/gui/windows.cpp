@@ -4,7 +4,6 @@
 #include <QScreen>
 
 #include "gui/application.h"
-#include "gui/centring.h"
 #include "gui/event_guard.h"
 #include "gui/key_names.h"
 #include "gui/message_box.h"
@@ -146,7 +145,9 @@ void doMethod(const std::string& window, const std::string& control, const std::
   if (rt::ALLTRIM(control).empty()) {
     WindowWidget* widget = state.widget;
     if (name == "CENTER") {
-      widget->move(centredCorner(widget->frameGeometry().size(), screenToCentreOn(*widget)));
+      const QRect screen = QGuiApplication::primaryScreen()->geometry();
+      const QRect frame = widget->frameGeometry();
+      widget->move((screen.width() - frame.width() - 1) / 2, (screen.height() - frame.height() - 1) / 2);
     } else if (name == "SHOW") {
       showWindow(state);
       processMessages();

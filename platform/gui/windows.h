@@ -71,8 +71,7 @@ std::string controlKind(const std::string& window, const std::string& control);
 std::vector<std::string> controlNames(const std::string& window);
 
 // DOMETHOD. Window methods (empty control): "Center" (left edge becomes
-// (screen width - outer width - 1) / 2 from the left of the screen the
-// window is on, top edge likewise, whole pixels; see centring.h),
+// (screen width - outer width - 1) / 2, top edge likewise, whole pixels),
 // "Show" (shows and activates it, then lets waiting messages run), "Hide",
 // "Release", "SetFocus" (activates it). Control methods: "SetFocus" (a text
 // box then has its whole text selected), "Show", "Hide", "Release" (the

@@ -2,8 +2,6 @@
 // twm): the size given is the outer size, frame and caption included, the
 // position given is the frame's top-left corner, and a window without a
 // close box stays when the window manager asks it to close.
-#include <QScreen>
-
 #include "gui_fixture.h"
 #include "window_manager.h"
 
@@ -103,24 +101,6 @@ TEST_F(X11WindowTest, OnlyAWindowWithACloseBoxHeedsTheWindowManagersCloseRequest
   EXPECT_TRUE(processUntil([] { return !gui::isWindowDefined("editor"); })) << "the close request never came";
   EXPECT_TRUE(gui::isWindowDefined("notice"));
   EXPECT_TRUE(gui::getProperty("notice", "", "visible").logical());
-}
-
-// Run on a display of two screens (see CMakeLists.txt): a window on the
-// second, smaller screen is centred there, not on the primary one.
-TEST_F(X11WindowTest, CentringTakesTheScreenTheWindowIsOn) {
-  const QList<QScreen*> screens = QGuiApplication::screens();
-  if (screens.size() < 2) GTEST_SKIP() << "needs a display of two screens";
-  QScreen* second = screens[1];
-  ASSERT_NE(second->size(), screens[0]->size());
-  gui::defineWindow({.name = "other", .title = "other", .width = 300, .height = 200, .kind = gui::WindowKind::Main});
-  gui::endWindow();
-  widget("other")->setScreen(second);
-  gui::activateWindow({"other"}, true);
-  ASSERT_TRUE(framed("other")) << "no window manager framed the window";
-  ASSERT_TRUE(outerSizeIs("other", 300, 200));
-  ASSERT_EQ(widget("other")->screen(), second);
-  gui::doMethod("other", "", "Center");
-  EXPECT_TRUE(outerTopLeftIs("other", (second->size().width() - 301) / 2, (second->size().height() - 201) / 2));
 }
 
 }  // namespace
