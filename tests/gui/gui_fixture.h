@@ -18,14 +18,12 @@
 #include "gui/properties.h"
 #include "gui/windows.h"
 #include "support/runtime_fixture.h"
+#include "support/toolkit_start.h"
 
 class GuiTest : public RuntimeTest {
  protected:
   static void SetUpTestSuite() {
-    static int argc = 1;
-    static char name[] = "gui_tests";
-    static char* argv[] = {name, nullptr};
-    gui::initialize(argc, argv);
+    startToolkit("gui_tests");
   }
 
   void SetUp() override {

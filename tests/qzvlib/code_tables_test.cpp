@@ -14,6 +14,7 @@
 #include "gui/window_driver.h"
 #include "runtime/settings.h"
 #include "table_fixture.h"
+#include "support/toolkit_start.h"
 
 namespace {
 
@@ -22,10 +23,7 @@ namespace {
 class CodeTablesTest : public TableTest {
  protected:
   static void SetUpTestSuite() {
-    static int argc = 1;
-    static char name[] = "code_tables_tests";
-    static char* argv[] = {name, nullptr};
-    gui::initialize(argc, argv);
+    startToolkit("code_tables_tests");
   }
 
   void SetUp() override {

@@ -18,6 +18,7 @@
 #include "gui/application.h"
 #include "support/runtime_fixture.h"
 #include "support/temp_folder.h"
+#include "support/toolkit_start.h"
 
 namespace {
 
@@ -40,10 +41,7 @@ class DesktopHandlerTest : public RuntimeTest {
                              "mv \"$record\" \"$record.done\"\n";
     fs::permissions(script, fs::perms::owner_all);
     ::setenv("PATH", (handlerFolder->path().string() + ":" + originalPath).c_str(), 1);
-    static int argc = 1;
-    static char name[] = "qzvlib_desktop_tests";
-    static char* argv[] = {name, nullptr};
-    gui::initialize(argc, argv);
+    startToolkit("qzvlib_desktop_tests");
   }
   static void TearDownTestSuite() {
     ::setenv("PATH", originalPath.c_str(), 1);

@@ -19,6 +19,7 @@
 #include "support/runtime_fixture.h"
 #include "support/temp_folder.h"
 #include "tables/tables.h"
+#include "support/toolkit_start.h"
 
 namespace {
 
@@ -123,10 +124,7 @@ class LocksEnvironment : public ::testing::Environment {
   void SetUp() override {
     otherProcess().start();
     ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    static int argc = 1;
-    static char name[] = "qzvlib_locks_tests";
-    static char* argv[] = {name, nullptr};
-    gui::initialize(argc, argv);
+    startToolkit("qzvlib_locks_tests");
   }
   void TearDown() override { otherProcess().stop(); }
 };

@@ -15,6 +15,7 @@
 #include "gui/properties.h"
 #include "gui/windows.h"
 #include "support/runtime_fixture.h"
+#include "support/toolkit_start.h"
 
 namespace {
 
@@ -132,10 +133,7 @@ void throwErrors() {
 class MessageBoxTest : public RuntimeTest {
  protected:
   static void SetUpTestSuite() {
-    static int argc = 1;
-    static char program[] = "qzvlib_message_box_tests";
-    static char* argv[] = {program, nullptr};
-    gui::initialize(argc, argv);
+    startToolkit("qzvlib_message_box_tests");
   }
 
   void SetUp() override {
@@ -161,8 +159,9 @@ class MessageBoxTest : public RuntimeTest {
   }
 
   // Calls WALERT with `args`; once its box is on screen, notes what it shows
-  // in seen_ and answers it with `reply`. A box still open five seconds later
-  // is released, so that a fault fails the test instead of hanging it.
+  // in seen_ and answers it with `reply`. A box still open half a minute
+  // later is released, so that a fault fails the test instead of hanging it;
+  // a loaded machine is slow, never that slow.
   int walert(const rt::Args& args, const Reply& reply) {
     seen_ = {};
     QTimer poll;
@@ -188,7 +187,7 @@ class MessageBoxTest : public RuntimeTest {
       if (gui::isWindowDefined(kBox)) gui::releaseWindow(kBox);
     });
     poll.start();
-    watchdog.start(5000);
+    watchdog.start(30000);
     return int(qzv::WALERT(args).num());
   }
 

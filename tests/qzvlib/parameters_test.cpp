@@ -14,6 +14,7 @@
 #include "gui/application.h"
 #include "table_fixture.h"
 #include "tables/child_process.h"
+#include "support/toolkit_start.h"
 
 namespace {
 
@@ -22,10 +23,7 @@ class ToolkitEnvironment : public ::testing::Environment {
  public:
   void SetUp() override {
     ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    static int argc = 1;
-    static char name[] = "qzvlib_parameters_tests";
-    static char* argv[] = {name, nullptr};
-    gui::initialize(argc, argv);
+    startToolkit("qzvlib_parameters_tests");
   }
 };
 

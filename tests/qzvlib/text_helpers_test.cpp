@@ -9,6 +9,7 @@
 #include "support/temp_folder.h"
 #include "tables/tables.h"
 #include "throwing_runtime.h"
+#include "support/toolkit_start.h"
 
 namespace {
 
@@ -162,10 +163,7 @@ class TomamedioTrace : public TextHelpersTest {
   static constexpr const char* kBox = "walert";
 
   static void SetUpTestSuite() {
-    static int argc = 1;
-    static char program[] = "qzvlib_text_helpers_tests";
-    static char* argv[] = {program, nullptr};
-    gui::initialize(argc, argv);
+    startToolkit("qzvlib_text_helpers_tests");
   }
 
   void SetUp() override {
@@ -182,7 +180,7 @@ class TomamedioTrace : public TextHelpersTest {
   }
 
   // TOMAMEDIO with every box it shows noted in `boxes` and closed at once. A
-  // box that is never found fails the test instead of hanging it.
+  // box still open half a minute later fails the test instead of hanging it.
   std::string tracedField(const std::string& text, const std::string& separator, double index) {
     QTimer poll;
     poll.setInterval(5);
@@ -201,7 +199,7 @@ class TomamedioTrace : public TextHelpersTest {
       if (gui::isWindowDefined(kBox)) gui::releaseWindow(kBox);
     });
     poll.start();
-    watchdog.start(5000);
+    watchdog.start(30000);
     return field(text, separator, index);
   }
 

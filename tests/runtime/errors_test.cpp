@@ -2,10 +2,12 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "runtime/memvars.h"
 #include "support/runtime_fixture.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -15,14 +17,10 @@ class ErrorsTest : public RuntimeTest {
  protected:
   void SetUp() override {
     RuntimeTest::SetUp();
-    previous_ = fs::current_path();
-    dir_ = fs::temp_directory_path() / ("rt-errors-" + std::to_string(::getpid()));
-    fs::create_directories(dir_);
-    fs::current_path(dir_);
+    folder_.emplace();
   }
   void TearDown() override {
-    fs::current_path(previous_);
-    fs::remove_all(dir_);
+    folder_.reset();
     RuntimeTest::TearDown();
   }
   static std::string log() {
@@ -33,7 +31,7 @@ class ErrorsTest : public RuntimeTest {
   }
 
  private:
-  fs::path previous_, dir_;
+  std::optional<TempFolder> folder_;
 };
 
 TEST_F(ErrorsTest, UnsettledErrorLogsOnTopEscapedAndEndsWithOne) {

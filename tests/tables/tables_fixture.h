@@ -4,25 +4,19 @@
 // settled roads (refused open, refused append) behave as in the program.
 #pragma once
 
-#include <unistd.h>
-
-#include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "support/runtime_fixture.h"
+#include "support/temp_folder.h"
 #include "tables/tables.h"
 
 class TablesTest : public RuntimeTest {
  protected:
   void SetUp() override {
     RuntimeTest::SetUp();
-    folder_ = std::filesystem::temp_directory_path() /
-              ("tables-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter_++));
-    std::filesystem::remove_all(folder_);
-    std::filesystem::create_directories(folder_);
-    previousFolder_ = std::filesystem::current_path();
-    std::filesystem::current_path(folder_);
+    folder_.emplace();
     rt::setErrorHandler([](const rt::Error& error) -> rt::Settlement {
       bool settled = (error.genCode == rt::GenCode::Open && error.osCode == rt::kSharingViolation && error.canDefault) ||
                      (error.genCode == rt::GenCode::AppendLock && error.canDefault);
@@ -37,8 +31,7 @@ class TablesTest : public RuntimeTest {
     } catch (...) {
     }
     tables::DBSELECTAREA(1);
-    std::filesystem::current_path(previousFolder_);
-    std::filesystem::remove_all(folder_);
+    folder_.reset();
     RuntimeTest::TearDown();
   }
 
@@ -90,9 +83,5 @@ class TablesTest : public RuntimeTest {
     }
   }
 
-  std::filesystem::path folder_;
-
- private:
-  std::filesystem::path previousFolder_;
-  static inline int counter_ = 0;
+  std::optional<TempFolder> folder_;
 };
