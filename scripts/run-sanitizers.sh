@@ -2,10 +2,12 @@
 # Builds the run time's and the table engine's tests with AddressSanitizer
 # and UndefinedBehaviorSanitizer (every finding fatal) into a build folder of
 # their own, and runs them with the committed fuzz corpus replayed.
-# Usage: run-sanitizers.sh [BUILD_FOLDER]   (default build-sanitize/)
+# Usage: run-sanitizers.sh [BUILD_FOLDER [CMAKE_ARGUMENTS...]]
+#        (default build-sanitize/; the arguments go to CMake's configure step)
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${1:-$root/build-sanitize}"
+shift $(( $# > 0 ? 1 : 0 ))
 "$root/scripts/setup.sh"
 # GCC leaves out of "undefined" the conversion of a double that no integer
 # holds; it is asked for by name.
@@ -13,7 +15,7 @@ flags="-fsanitize=address,undefined,float-cast-overflow -fno-sanitize-recover=al
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DMOVIRA_BUILD_TESTS=ON \
   -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_C_FLAGS="$flags" \
   -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
-  -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null
+  -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=address,undefined" "$@" >/dev/null
 cmake --build "$build" -j "$(nproc)" --target runtime_tests tables_tests tables_fuzz_replay
 cd "$build"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"

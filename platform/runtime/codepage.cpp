@@ -58,7 +58,8 @@ std::string utf8ToCp1252(const std::string& utf8) {
       continue;
     }
     const auto following = static_cast<size_t>(extra);
-    char32_t cp = extra == 0 ? c : c & (0x3F >> extra);
+    // The lead byte's payload: never negative, as `c` is an unsigned byte.
+    char32_t cp = extra == 0 ? c : static_cast<char32_t>(c & (0x3F >> extra));
     bool ok = true;
     for (size_t k = 1; k <= following; ++k) {
       auto next = static_cast<unsigned char>(utf8[i + k]);
