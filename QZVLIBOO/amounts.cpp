@@ -96,95 +96,101 @@ void cutIntoPrintLines(const std::string& text) {
 }  // namespace
 
 rt::Value MONTOESC(const rt::Args& args) {
-  rt::Frame frame("MONTOESC");
-  // Decided only when the text is put together, so a wrong type fails there.
-  const rt::Value withoutCents = rt::missing(args, 1) ? rt::Value(false) : args[1];
-  declareWordTables();
-  for (const char* name : {"CLINEATXT1", "CLINEATXT2", "VCIFRABILLON", "VCIFRAMILLON", "VCIFRAMIL",
-                           "VCIFRACIEN", "VCIFRALF"})
-    rt::assign(name, kBlankLine);
+  return rt::procedure("MONTOESC", args, [&](const rt::Arguments& in) -> rt::Value {
+    // Decided only when the text is put together, so a wrong type fails there.
+    const rt::Value withoutCents = in.missing(1) ? rt::Value(false) : args[1];
+    declareWordTables();
+    for (const char* name : {"CLINEATXT1", "CLINEATXT2", "VCIFRABILLON", "VCIFRAMILLON", "VCIFRAMIL",
+                             "VCIFRACIEN", "VCIFRALF"})
+      rt::assign(name, kBlankLine);
 
-  const std::string digits = rt::STR(rt::arg(args, 0).num("*") * 100, 14, 0);
-  rt::assign("VIMPORTE", digits);
-  rt::assign("VCENTS", rt::SUBSTR(digits, 13, 2));
-  rt::assign("VCIENTOS", rt::SUBSTR(digits, 10, 3));
-  rt::assign("VMILES", rt::SUBSTR(digits, 7, 3));
-  rt::assign("VMILLON", rt::SUBSTR(digits, 4, 3));
-  rt::assign("VBILLON", rt::SUBSTR(digits, 1, 3));
+    const std::string digits = rt::STR(in[0].num("*") * 100, 14, 0);
+    rt::assign("VIMPORTE", digits);
+    rt::assign("VCENTS", rt::SUBSTR(digits, 13, 2));
+    rt::assign("VCIENTOS", rt::SUBSTR(digits, 10, 3));
+    rt::assign("VMILES", rt::SUBSTR(digits, 7, 3));
+    rt::assign("VMILLON", rt::SUBSTR(digits, 4, 3));
+    rt::assign("VBILLON", rt::SUBSTR(digits, 1, 3));
 
-  const bool units = holdsValue(textOf("VCIENTOS"));
-  const bool thousands = holdsValue(textOf("VMILES"));
-  const bool millions = holdsValue(textOf("VMILLON"));
-  const bool thousandMillions = holdsValue(textOf("VBILLON"));
-  if (units) CIENTOS({});
-  if (thousands) MILES({});
-  if (millions) MILLON({});
-  if (thousandMillions) BILLON({});
-  // Thousands of millions always read as "... MIL MILLONES", even with no
-  // millions of their own.
-  if (thousandMillions && !millions) rt::assign("VCIFRAMILLON", "MILLONES");
+    const bool units = holdsValue(textOf("VCIENTOS"));
+    const bool thousands = holdsValue(textOf("VMILES"));
+    const bool millions = holdsValue(textOf("VMILLON"));
+    const bool thousandMillions = holdsValue(textOf("VBILLON"));
+    if (units) CIENTOS({});
+    if (thousands) MILES({});
+    if (millions) MILLON({});
+    if (thousandMillions) BILLON({});
+    // Thousands of millions always read as "... MIL MILLONES", even with no
+    // millions of their own.
+    if (thousandMillions && !millions) rt::assign("VCIFRAMILLON", "MILLONES");
 
-  const bool leaveCentsOut = withoutCents.logical("IF");
-  const std::string cents = " CON " + textOf("VCENTS") + "/100";
-  std::string text;
-  if (!units && !thousands && !millions && !thousandMillions) {
-    text = leaveCentsOut ? "CERO" : "CERO" + cents;
-  } else {
-    text = rt::ALLTRIM(textOf("VCIFRABILLON")) + " " + rt::ALLTRIM(textOf("VCIFRAMILLON")) + " " +
-           rt::ALLTRIM(textOf("VCIFRAMIL")) + " " + rt::ALLTRIM(textOf("VCIFRACIEN"));
-    if (!leaveCentsOut) text += cents;
-  }
-  text = rt::LTRIM(text);
-  rt::assign("VCIFRALF", text);
-  cutIntoPrintLines(text);
-  return rt::Value(textOf("CLINEATXT1") + " " + textOf("CLINEATXT2"));
+    const bool leaveCentsOut = withoutCents.logical("IF");
+    const std::string cents = " CON " + textOf("VCENTS") + "/100";
+    std::string text;
+    if (!units && !thousands && !millions && !thousandMillions) {
+      text = leaveCentsOut ? "CERO" : "CERO" + cents;
+    } else {
+      text = rt::ALLTRIM(textOf("VCIFRABILLON")) + " " + rt::ALLTRIM(textOf("VCIFRAMILLON")) + " " +
+             rt::ALLTRIM(textOf("VCIFRAMIL")) + " " + rt::ALLTRIM(textOf("VCIFRACIEN"));
+      if (!leaveCentsOut) text += cents;
+    }
+    text = rt::LTRIM(text);
+    rt::assign("VCIFRALF", text);
+    cutIntoPrintLines(text);
+    return rt::Value(textOf("CLINEATXT1") + " " + textOf("CLINEATXT2"));
+  });
 }
 
-rt::Value CIENTOS(const rt::Args&) {
-  rt::Frame frame("CIENTOS");
-  rt::assign("VCIFRACIEN", spellDigits("VCIENTOS"));
-  return {};
+rt::Value CIENTOS(const rt::Args& args) {
+  return rt::procedure("CIENTOS", args, [&](const rt::Arguments&) -> rt::Value {
+    rt::assign("VCIFRACIEN", spellDigits("VCIENTOS"));
+    return {};
+  });
 }
 
-rt::Value MILES(const rt::Args&) {
-  rt::Frame frame("MILES");
-  spellUpperGroup("VMILES", "VCIFRAMIL", " MIL ", " MIL ");
-  return {};
+rt::Value MILES(const rt::Args& args) {
+  return rt::procedure("MILES", args, [&](const rt::Arguments&) -> rt::Value {
+    spellUpperGroup("VMILES", "VCIFRAMIL", " MIL ", " MIL ");
+    return {};
+  });
 }
 
-rt::Value MILLON(const rt::Args&) {
-  rt::Frame frame("MILLON");
-  spellUpperGroup("VMILLON", "VCIFRAMILLON", " MILLONES ", " MILLON ");
-  return {};
+rt::Value MILLON(const rt::Args& args) {
+  return rt::procedure("MILLON", args, [&](const rt::Arguments&) -> rt::Value {
+    spellUpperGroup("VMILLON", "VCIFRAMILLON", " MILLONES ", " MILLON ");
+    return {};
+  });
 }
 
-rt::Value BILLON(const rt::Args&) {
-  rt::Frame frame("BILLON");
-  spellUpperGroup("VBILLON", "VCIFRABILLON", " MIL ", " MIL ");
-  return {};
+rt::Value BILLON(const rt::Args& args) {
+  return rt::procedure("BILLON", args, [&](const rt::Arguments&) -> rt::Value {
+    spellUpperGroup("VBILLON", "VCIFRABILLON", " MIL ", " MIL ");
+    return {};
+  });
 }
 
-rt::Value RUTI(const rt::Args&) {
-  rt::Frame frame("RUTI");
-  rt::assign("VCIFRALF", kBlankLine);
-  const int hundreds = digit("ENUM1");
-  const int tens = digit("ENUM2");
-  const int units = digit("ENUM3");
+rt::Value RUTI(const rt::Args& args) {
+  return rt::procedure("RUTI", args, [&](const rt::Arguments&) -> rt::Value {
+    rt::assign("VCIFRALF", kBlankLine);
+    const int hundreds = digit("ENUM1");
+    const int tens = digit("ENUM2");
+    const int units = digit("ENUM3");
 
-  std::string words;
-  if (tens == 0 && units != 0) words = word("VUNIDAD", units);
-  else if (tens != 0 && units == 0) words = word("VDECENAS", tens);
-  else if (tens == 1 && units <= 5) words = word("VRAROS", units);
-  else if (tens == 1) words = "DIECI" + word("VUNIDAD", units);
-  else if (tens == 2) words = "VEINTI" + word("VUNIDAD", units);
-  else if (tens != 0) words = word("VDECENAS", tens) + " Y " + word("VUNIDAD", units);
+    std::string words;
+    if (tens == 0 && units != 0) words = word("VUNIDAD", units);
+    else if (tens != 0 && units == 0) words = word("VDECENAS", tens);
+    else if (tens == 1 && units <= 5) words = word("VRAROS", units);
+    else if (tens == 1) words = "DIECI" + word("VUNIDAD", units);
+    else if (tens == 2) words = "VEINTI" + word("VUNIDAD", units);
+    else if (tens != 0) words = word("VDECENAS", tens) + " Y " + word("VUNIDAD", units);
 
-  // "CIEN " keeps its blank: hosts print "CIEN  MIL" with two.
-  if (hundreds == 1) words = words.empty() ? "CIEN " : "CIENTO " + words;
-  else if (hundreds != 0) words = words.empty() ? word("VCENTENA", hundreds - 1)
-                                                : word("VCENTENA", hundreds - 1) + " " + words;
-  if (!words.empty()) rt::assign("VCIFRALF", words);
-  return {};
+    // "CIEN " keeps its blank: hosts print "CIEN  MIL" with two.
+    if (hundreds == 1) words = words.empty() ? "CIEN " : "CIENTO " + words;
+    else if (hundreds != 0) words = words.empty() ? word("VCENTENA", hundreds - 1)
+                                                  : word("VCENTENA", hundreds - 1) + " " + words;
+    if (!words.empty()) rt::assign("VCIFRALF", words);
+    return {};
+  });
 }
 
 void registerAmountProcedures() {

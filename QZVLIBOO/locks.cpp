@@ -99,49 +99,54 @@ void declareAppendVariables(const rt::Args& args) {
 }  // namespace
 
 rt::Value LOCKFILE(const rt::Args& args) {
-  rt::Frame frame("LOCKFILE");
-  return retryLock(args, "LOCKFILE", kFileLock);
+  return rt::procedure("LOCKFILE", args, [&](const rt::Arguments&) -> rt::Value {
+    return retryLock(args, "LOCKFILE", kFileLock);
+  });
 }
 
 rt::Value GETRLOCK(const rt::Args& args) {
-  rt::Frame frame("GETRLOCK");
-  return retryLock(args, "GETRLOCK", kRecordLock);
+  return rt::procedure("GETRLOCK", args, [&](const rt::Arguments&) -> rt::Value {
+    return retryLock(args, "GETRLOCK", kRecordLock);
+  });
 }
 
 rt::Value NFLOCK(const rt::Args& args) {
-  rt::Frame frame("NFLOCK");
-  return LOCKFILE(withDefaultTries(args));
+  return rt::procedure("NFLOCK", args, [&](const rt::Arguments&) -> rt::Value {
+    return LOCKFILE(withDefaultTries(args));
+  });
 }
 
 rt::Value NRLOCK(const rt::Args& args) {
-  rt::Frame frame("NRLOCK");
-  return GETRLOCK(withDefaultTries(args));
+  return rt::procedure("NRLOCK", args, [&](const rt::Arguments&) -> rt::Value {
+    return GETRLOCK(withDefaultTries(args));
+  });
 }
 
 rt::Value NAPPEND(const rt::Args& args) {
-  rt::Frame frame("NAPPEND");
-  checkAppendArguments(args);
-  declareAppendVariables(args);
-  while (numberVar("INTENTOS") > 0) {
-    // Another user's refusal reaches us as the network-error flag, which the
-    // error handler sets on the engine's settled append-lock error.
-    tables::DBAPPEND();
-    if (!rt::netErr()) {
-      rt::assign("LRETURN", true);
-      break;
+  return rt::procedure("NAPPEND", args, [&](const rt::Arguments&) -> rt::Value {
+    checkAppendArguments(args);
+    declareAppendVariables(args);
+    while (numberVar("INTENTOS") > 0) {
+      // Another user's refusal reaches us as the network-error flag, which the
+      // error handler sets on the engine's settled append-lock error.
+      tables::DBAPPEND();
+      if (!rt::netErr()) {
+        rt::assign("LRETURN", true);
+        break;
+      }
+      rt::assign("INTENTOS", numberVar("INTENTOS") - 1);
+      if (numberVar("INTENTOS") == 0 && logicalVar("LASKMORE")) {
+        const rt::Value question = rt::findVar("NMENSAJE").value_or(rt::Value());
+        if (!gui::msgYesNo(question.text("NAPPEND"), kQuestionTitle)) break;
+        rt::assign("INTENTOS", rt::findVar("NORIGTRIES").value_or(rt::Value()));
+      } else {
+        // A busy table is usually freed within moments; the pause keeps the
+        // tries from hammering the file.
+        rt::pause(0.5);
+      }
     }
-    rt::assign("INTENTOS", numberVar("INTENTOS") - 1);
-    if (numberVar("INTENTOS") == 0 && logicalVar("LASKMORE")) {
-      const rt::Value question = rt::findVar("NMENSAJE").value_or(rt::Value());
-      if (!gui::msgYesNo(question.text("NAPPEND"), kQuestionTitle)) break;
-      rt::assign("INTENTOS", rt::findVar("NORIGTRIES").value_or(rt::Value()));
-    } else {
-      // A busy table is usually freed within moments; the pause keeps the
-      // tries from hammering the file.
-      rt::pause(0.5);
-    }
-  }
-  return rt::findVar("LRETURN").value_or(rt::Value(false));
+    return rt::findVar("LRETURN").value_or(rt::Value(false));
+  });
 }
 
 RowSearch findOrLockForAppend(const std::function<bool()>& find) {

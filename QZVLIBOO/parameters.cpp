@@ -52,7 +52,7 @@ class ParamTableUse {
   ParamTableUse& operator=(const ParamTableUse&) = delete;
 
   // A run-time error on the way out is still an error, unless another one is
-  // already on its way up (only a test's handler lets errors unwind).
+  // already on its way up: that one is what the caller must see.
   ~ParamTableUse() noexcept(false) {
     if (std::uncaught_exceptions() == uncaught_) {
       giveBack();

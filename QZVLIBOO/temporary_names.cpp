@@ -27,9 +27,7 @@ std::string randomFileName(const std::string& extension) {
   error.genCode = rt::GenCode::Create;
   error.osCode = osCode;
   error.fileName = name;
-  rt::raise(std::move(error));
-  // Settled or not, there is no file to hand out: the caller cannot go on.
-  rt::fatalError(rt::Error("Create error not settled", "NOMBREAZAR"));
+  throw error;
 }
 
 // The clock's name in `folder` when its file could be made, else the first

@@ -1,5 +1,6 @@
 // The program's entry: every module registered, the window toolkit
-// initialised, then MAIN through the run time. The command line is not read:
+// initialised, then MAIN through the run time, whose end (or fatal error)
+// gives the exit code. The command line is not read:
 // the toolkit is given the program's name only, so that no argument reaches
 // it either.
 #include "QZVLIBOO/QZVLIBOO.h"
@@ -21,6 +22,5 @@ int main() {
   static int argumentCount = 1;
   gui::initialize(argumentCount, arguments);
 
-  rt::call("MAIN");
-  rt::endProcess(0);
+  return rt::runProgram([] { rt::call("MAIN"); });
 }

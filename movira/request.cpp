@@ -176,60 +176,62 @@ Outcome makeFiles(const std::string& keyFile, const std::string& requestFile,
 
 }  // namespace
 
-rt::Value GENERARCSR(const rt::Args&) {
-  rt::Frame frame("GENERARCSR");
-  const MainWindow window("GENERARCSR");
-  std::string cuit = rt::ALLTRIM(window.text(kCuitField));
-  std::string name = rt::ALLTRIM(window.text(kNameField));
-  std::string contact = rt::ALLTRIM(window.text(kContactField));
-  const std::string keySize = keySizeText(window.number(kKeySizeField));
-  if (refusedAsEmpty(window, cuit, name, contact)) return {};
+rt::Value GENERARCSR(const rt::Args& args) {
+  return rt::procedure("GENERARCSR", args, [&](const rt::Arguments&) -> rt::Value {
+    const MainWindow window("GENERARCSR");
+    std::string cuit = rt::ALLTRIM(window.text(kCuitField));
+    std::string name = rt::ALLTRIM(window.text(kNameField));
+    std::string contact = rt::ALLTRIM(window.text(kContactField));
+    const std::string keySize = keySizeText(window.number(kKeySizeField));
+    if (refusedAsEmpty(window, cuit, name, contact)) return {};
 
-  cuit = cuitWithoutDashes(cuit);
-  name = sanitise(name);
-  contact = sanitise(contact);
-  const std::string keyFile = keyFileName(name);
-  const std::string requestFile = requestFileName(name);
+    cuit = cuitWithoutDashes(cuit);
+    name = sanitise(name);
+    contact = sanitise(contact);
+    const std::string keyFile = keyFileName(name);
+    const std::string requestFile = requestFileName(name);
 
-  if (!cuitAccepted(cuit)) {
-    gui::msgBox("ERROR EN CUIT");
+    if (!cuitAccepted(cuit)) {
+      gui::msgBox("ERROR EN CUIT");
+      window.enableButtons(true);
+      window.focus(kCuitField);
+      return {};
+    }
+    if (refusedForCharacters(window, name, contact)) return {};
+    if (refusedForExistingFile(window, {keyFile, requestFile})) return {};
+
+    window.enableButtons(false);
+    const std::string subjectText = subject(name, contact, cuit);
+    if (gui::msgYesNo(confirmationText(cuit, name))) {
+      std::string taken;
+      switch (makeFiles(keyFile, requestFile, keySize, subjectText, taken)) {
+        case Outcome::Made:
+          gui::msgExclamation(instructionsText(testCertificateMailbox()));
+          window.setText(kMessageLine, "SE GENERO " + requestFile);
+          break;
+        case Outcome::Failed:
+          gui::msgStop("Error en la generaci\xF3n del archivo CSR", "MOVIRA");
+          break;
+        case Outcome::Taken:
+          window.enableButtons(true);
+          reportTaken(window, taken);
+          return {};
+      }
+    }
+    window.setText(kCuitField, "");
+    window.setText(kNameField, "");
+    window.setText(kContactField, "");
     window.enableButtons(true);
     window.focus(kCuitField);
     return {};
-  }
-  if (refusedForCharacters(window, name, contact)) return {};
-  if (refusedForExistingFile(window, {keyFile, requestFile})) return {};
-
-  window.enableButtons(false);
-  const std::string subjectText = subject(name, contact, cuit);
-  if (gui::msgYesNo(confirmationText(cuit, name))) {
-    std::string taken;
-    switch (makeFiles(keyFile, requestFile, keySize, subjectText, taken)) {
-      case Outcome::Made:
-        gui::msgExclamation(instructionsText(testCertificateMailbox()));
-        window.setText(kMessageLine, "SE GENERO " + requestFile);
-        break;
-      case Outcome::Failed:
-        gui::msgStop("Error en la generaci\xF3n del archivo CSR", "MOVIRA");
-        break;
-      case Outcome::Taken:
-        window.enableButtons(true);
-        reportTaken(window, taken);
-        return {};
-    }
-  }
-  window.setText(kCuitField, "");
-  window.setText(kNameField, "");
-  window.setText(kContactField, "");
-  window.enableButtons(true);
-  window.focus(kCuitField);
-  return {};
+  });
 }
 
-rt::Value SALIR(const rt::Args&) {
-  rt::Frame frame("SALIR");
-  gui::releaseWindow(MainWindow("SALIR").name());
-  return {};
+rt::Value SALIR(const rt::Args& args) {
+  return rt::procedure("SALIR", args, [&](const rt::Arguments&) -> rt::Value {
+    gui::releaseWindow(MainWindow("SALIR").name());
+    return {};
+  });
 }
 
 }  // namespace movira

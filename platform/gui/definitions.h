@@ -15,7 +15,8 @@
 //
 // Every definition error (a second window or control of the same name, a
 // control outside a window definition, a second main window) is a run-time
-// error raised through rt::raise, which the standard handler makes fatal.
+// error thrown to the caller's boundary, which the standard handler makes
+// fatal.
 //
 // A definition is written with designated initializers that name only what
 // differs from the defaults; every member has a default member initializer,

@@ -36,7 +36,13 @@ void keep(std::exception_ptr exception) {
 void runGuarded(const std::function<void()>& fn) {
   if (pendingSlot() || !fn) return;
   try {
-    fn();
+    try {
+      fn();
+    } catch (rt::Error& error) {
+      // An action is a boundary: its error reaches the handler here, while
+      // the windows it acted on are still shown.
+      rt::settleCaught(error, "window action");
+    }
   } catch (const rt::Error&) {
     keep(std::current_exception());
   } catch (const std::exception& unexpected) {

@@ -1,20 +1,22 @@
 // Actions run from inside Qt's event handling, where an exception must not
-// cross Qt's frames. Each action runs guarded: an exception it throws (a
-// run-time error the handler did not end the process for, or the test
-// seam's rt::ProcessEnded) is kept, every loop the toolkit is running is
-// asked to quit, and the exception is thrown again where the toolkit's
-// call returns to its caller (activateWindow, processMessages, a message
-// box). Internal to the toolkit.
+// cross Qt's frames. Each action is a boundary: a run-time error it throws
+// goes to the error handler there (rt::settleCaught). What comes out of the
+// handler (rt::ProcessEnded of a fatal error or of the program's end, or an
+// error a test's handler throws back) is kept, every loop the toolkit is
+// running is asked to quit, and the exception is thrown again where the
+// toolkit's call returns to its caller (activateWindow, processMessages, a
+// message box). Internal to the toolkit.
 #pragma once
 
 #include <functional>
 
 namespace gui {
 
-// Runs `fn`; an exception is kept instead of thrown. A standard exception
-// that is no run-time error is first made a fatal error (log entry, stop
-// box, exit code 1). Once one is kept, further guarded calls do nothing
-// until it is thrown again.
+// Runs `fn`; a run-time error goes to the handler, and an exception that
+// comes out is kept instead of thrown. A settled error ends the action
+// only. A standard exception that is no run-time error is first made a
+// fatal error (log entry, stop box, exit code 1). Once one is kept, further
+// guarded calls do nothing until it is thrown again.
 void runGuarded(const std::function<void()>& fn);
 
 // Throws the kept exception, if any, and forgets it.

@@ -312,8 +312,7 @@ void tableEditor(const std::string& alias, const std::string& title) {
   if (tables::SELECT(alias) == 0) {
     rt::Error error("Alias not open", "ABM2", {rt::Value(alias)});
     error.genCode = rt::GenCode::NoAlias;
-    rt::raise(error);
-    return;
+    throw error;
   }
   Editor(alias, title).run();
 }

@@ -50,8 +50,7 @@ std::shared_ptr<WindowState> findWindowState(const std::string& name) {
 void toolkitError(const std::string& description, const std::string& operation) {
   rt::Error error(description, operation);
   error.subsystem = "GUI";
-  rt::raise(error);
-  rt::fatalError(error);
+  throw error;
 }
 
 void requireInitialized(const char* operation) {

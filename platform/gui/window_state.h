@@ -64,9 +64,8 @@ ControlState& existingControl(WindowState& window, const std::string& name, cons
 // The window under definition, or nullptr.
 std::shared_ptr<WindowState>& windowUnderDefinitionState();
 
-// A run-time error of the toolkit, raised through the handler; a toolkit
-// error has no settled road, so a handler that returns anyway ends the
-// process all the same.
+// Throws a run-time error of the toolkit; it allows no default, so it is
+// fatal at the caller's boundary.
 [[noreturn]] void toolkitError(const std::string& description, const std::string& operation);
 
 std::string upperName(const std::string& name);

@@ -6,8 +6,8 @@
 // Names are compared without regard to case. An unknown window or control
 // named to any call of this unit other than findWindow()/findControl()/
 // getFormObject() is a run-time error of subsystem "GUI" ("... not
-// defined") raised through rt::raise, which the standard handler makes
-// fatal.
+// defined") thrown to the caller's boundary, which the standard handler
+// makes fatal.
 #pragma once
 
 #include <memory>

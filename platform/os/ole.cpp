@@ -27,13 +27,14 @@ OleFactory factoryOf(const std::string& programId) {
   return found == registry().end() ? OleFactory{} : found->second;
 }
 
-rt::ObjectRef oleFailure(const std::string& programId, const char* description, int osCode) {
+[[noreturn]] void oleFailure(const std::string& programId, const char* description, int osCode) {
   rt::Error error(description, "TOLEAUTO:NEW", {rt::Value(programId)});
   error.genCode = rt::GenCode::Ole;
   error.subsystem = "TOLEAUTO";
   error.osCode = osCode;
-  rt::raise(std::move(error));
-  return nullptr;
+  // A host's handler may go on without the object.
+  error.canDefault = true;
+  throw error;
 }
 
 }  // namespace
@@ -49,12 +50,14 @@ void registerOleClass(const std::string& programId, OleFactory factory) {
 bool isOleClassRegistered(const std::string& programId) { return bool(factoryOf(programId)); }
 
 rt::ObjectRef createOleObject(const std::string& programId) {
-  // Called outside the lock: a factory may register further classes.
-  const OleFactory factory = factoryOf(programId);
-  if (!factory) return oleFailure(programId, "Invalid class string", kOleInvalidClassString);
-  rt::ObjectRef object = factory();
-  if (!object) return oleFailure(programId, "Server execution failed", kOleServerExecFailure);
-  return object;
+  return rt::guarded("TOLEAUTO:NEW", [&] {
+    // Called outside the lock: a factory may register further classes.
+    const OleFactory factory = factoryOf(programId);
+    if (!factory) oleFailure(programId, "Invalid class string", kOleInvalidClassString);
+    rt::ObjectRef object = factory();
+    if (!object) oleFailure(programId, "Server execution failed", kOleServerExecFailure);
+    return object;
+  });
 }
 
 }  // namespace os

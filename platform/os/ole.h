@@ -38,9 +38,9 @@ bool isOleClassRegistered(const std::string& programId);
 // identifier as its argument) described as Windows describes it, "Invalid
 // class string" (osCode kOleInvalidClassString); a factory that gives no
 // object raises the same error described as "Server execution failed"
-// (osCode kOleServerExecFailure). When the error handler settles the error,
-// the result is nullptr. A run-time error raised by the factory itself goes
-// on unchanged.
+// (osCode kOleServerExecFailure). Both allow a default: when the error
+// handler settles the error, the result is nullptr. A run-time error of the
+// factory itself goes to the handler as the factory made it.
 rt::ObjectRef createOleObject(const std::string& programId);
 
 }  // namespace os

@@ -1,7 +1,6 @@
 #include "runtime/error.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -42,11 +41,6 @@ std::vector<std::function<void()>>& cleanups() {
   return list;
 }
 
-ExitHook& exitHookSlot() {
-  static ExitHook hook;
-  return hook;
-}
-
 bool netErrFlag = false;
 
 std::string htmlEscape(const std::string& text) {
@@ -66,15 +60,10 @@ std::string htmlEscape(const std::string& text) {
 
 }  // namespace
 
-Settlement raise(Error error) { return handlerSlot()(error); }
-
 void argumentError(const std::string& operation, const std::string& what, Args args) {
   Error error("Argument error, " + what, operation, std::move(args));
   error.genCode = GenCode::Argument;
-  raise(std::move(error));
-  // An argument error has no settled road; a handler that returns anyway
-  // must not let the caller go on with a wrong value.
-  fatalError(Error("Argument error not settled", operation));
+  throw error;
 }
 
 ErrorHandler setErrorHandler(ErrorHandler handler) {
@@ -83,18 +72,26 @@ ErrorHandler setErrorHandler(ErrorHandler handler) {
   return previous;
 }
 
-Settlement standardErrorHandler(const Error& error) {
+void standardErrorHandler(const Error& error) {
   if (error.genCode == GenCode::Open && error.osCode == kSharingViolation && error.canDefault) {
     setNetErr(true);
-    return {Resolution::Default, {}};
+    return;
   }
   if (error.genCode == GenCode::AppendLock && error.canDefault) {
     setNetErr(true);
-    return {Resolution::Default, {}};
+    return;
   }
-  if (error.genCode == GenCode::Lock && error.canRetry) return {Resolution::Retry, {}};
-  if (error.genCode == GenCode::ZeroDiv && error.canSubstitute) return {Resolution::Substitute, Value(0)};
   fatalError(error);
+}
+
+void settleCaught(Error& error, const std::string& operation) {
+  if (error.raised) throw;
+  if (error.operation.empty()) error.operation = operation;
+  error.raised = true;
+  handlerSlot()(error);
+  // A handler that lets an error pass which allows no default must not let
+  // the caller go on with a result it never made.
+  if (!error.canDefault) fatalError(error);
 }
 
 void setFatalPresenter(FatalPresenter presenter) { presenterSlot() = std::move(presenter); }
@@ -141,22 +138,29 @@ void fatalError(const Error& error) {
     for (const std::string& procedure : error.callChain)
       std::fprintf(stderr, "Called from %s\n", procedure.c_str());
   }
-  endProcess(1);
+  throw ProcessEnded{1};
 }
 
 bool netErr() { return netErrFlag; }
 void setNetErr(bool value) { netErrFlag = value; }
 
-ExitHook setExitHook(ExitHook hook) {
-  ExitHook previous = std::move(exitHookSlot());
-  exitHookSlot() = std::move(hook);
-  return previous;
-}
+void endProcess(int exitCode) { throw ProcessEnded{exitCode}; }
 
-void endProcess(int exitCode) {
-  if (exitHookSlot()) exitHookSlot()(exitCode);
+int runProgram(const std::function<void()>& program) {
+  int exitCode = 0;
+  try {
+    try {
+      program();
+    } catch (Error& error) {
+      // It met no boundary on its way up, or a handler threw it back.
+      if (error.raised) fatalError(error);
+      settleCaught(error, "");
+    }
+  } catch (const ProcessEnded& ended) {
+    exitCode = ended.exitCode;
+  }
   std::fflush(nullptr);
-  std::exit(exitCode);
+  return exitCode;
 }
 
 }  // namespace rt

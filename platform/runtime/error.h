@@ -1,19 +1,24 @@
 // Run-time errors and the error handler.
 //
-// Every failure that a procedure does not report through its result is an
-// rt::Error raised through rt::raise(). The installed handler either settles
-// it (the caller learns how through the returned Resolution) or ends the
-// process: it writes an entry at the top of ErrorLog.htm, lets the window
-// toolkit show its stop box, and ends with exit code 1. A fatal error never
-// ends with 0.
+// Below the procedures' boundary every failure that a procedure does not
+// report through its result is an rt::Error thrown as an exception. A
+// procedure's boundary (rt::guarded) hands it to the installed handler
+// exactly once: the handler either settles it, when the error allows a
+// default (canDefault), and the procedure then gives its documented result
+// for a refusal; or the error is fatal: an entry at the top of ErrorLog.htm,
+// the window toolkit's stop box, and rt::ProcessEnded thrown up to the
+// program's entry (rt::runProgram), which ends with exit code 1. A fatal
+// error never ends with 0.
 //
-// The process ends only through rt::endProcess(), a seam that in-process
-// tests replace so that they never kill their own runner.
+// The process ends only through rt::ProcessEnded reaching the program's
+// entry, so that every owned resource is given back by its destructor on
+// the way out, and a test sees the same road as the program.
 #pragma once
 
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "runtime/value.h"
@@ -53,9 +58,12 @@ struct Error : std::runtime_error {
   std::string operation;
   std::string fileName;
   Args args;
+  // The handler may settle the error: the operation then gives its result
+  // for a refusal (false, NIL) instead of ending the program.
   bool canDefault = false;
-  bool canRetry = false;
-  bool canSubstitute = false;
+  // Set once a boundary has handed the error to the handler; a boundary
+  // further up passes such an error on untouched.
+  bool raised = false;
   // Procedure names, innermost first, captured when the error was made.
   std::vector<std::string> callChain;
 
@@ -63,34 +71,55 @@ struct Error : std::runtime_error {
   std::string message() const;
 };
 
-// What the handler decided for a settled error.
-enum class Resolution { Default, Retry, Substitute };
-
-struct Settlement {
-  Resolution resolution = Resolution::Default;
-  Value substitute;  // for Resolution::Substitute
-};
-
-// Hands the error to the installed handler. Returns only when the handler
-// settles it; otherwise the handler ends the process (or, in tests, the exit
-// seam throws ProcessEnded).
-Settlement raise(Error error);
-
-// Shorthand for an unsettleable argument error (wrong type or value).
+// Throws an argument error (wrong type or value); it cannot be settled.
 [[noreturn]] void argumentError(const std::string& operation, const std::string& what,
                                 Args args = {});
 
-using ErrorHandler = std::function<Settlement(const Error&)>;
+// Decides a run-time error. Returns when it settles the error; otherwise
+// throws (the standard handler ends the program through fatalError; a test's
+// handler may throw the error itself back to the test).
+using ErrorHandler = std::function<void(const Error&)>;
 
 // Replaces the handler; returns the previous one. The default handler is the
 // standard one (see standardErrorHandler).
 ErrorHandler setErrorHandler(ErrorHandler handler);
 
 // The standard handler: settles an open refused by sharing (osCode 32 and
-// canDefault) and a refused append lock by setting the network-error flag
-// (Default); a retriable lock error by Retry; a division by zero that allows
-// a substitute with 0. Any other error goes to fatalError().
-Settlement standardErrorHandler(const Error& error);
+// canDefault) and a refused append lock by setting the network-error flag.
+// Any other error goes to fatalError().
+void standardErrorHandler(const Error& error);
+
+// Hands `error`, caught at a boundary, to the handler exactly once: names
+// `operation` when the error names none, and marks it raised. Returns when
+// the handler settled an error that allows a default; rethrows an error
+// that was raised already (or whatever the handler throws); an error the
+// handler let pass without the right to a default is fatal. Must be called
+// from inside the catch block of `error`.
+void settleCaught(Error& error, const std::string& operation);
+
+// The boundary of a public operation or procedure: runs `fn`; a run-time
+// error from below goes to the handler once (settleCaught). When the
+// handler settles it, the operation returns `settled`, its documented
+// result for a refusal.
+template <class Fn, class Result = std::invoke_result_t<Fn&>>
+Result guarded(const std::string& operation, Fn&& fn, Result settled = Result()) {
+  try {
+    return fn();
+  } catch (Error& error) {
+    settleCaught(error, operation);
+    return settled;
+  }
+}
+
+template <class Fn>
+  requires std::is_void_v<std::invoke_result_t<Fn&>>
+void guarded(const std::string& operation, Fn&& fn) {
+  try {
+    fn();
+  } catch (Error& error) {
+    settleCaught(error, operation);
+  }
+}
 
 // The user side of a fatal error (the window toolkit's stop box): called
 // after the log entry is written and before the process ends.
@@ -102,7 +131,7 @@ void setFatalPresenter(FatalPresenter presenter);
 void addFatalCleanup(std::function<void()> cleanup);
 
 // Writes the ErrorLog.htm entry, runs the cleanups, shows the presenter and
-// ends the process with exit code 1.
+// throws rt::ProcessEnded with exit code 1.
 [[noreturn]] void fatalError(const Error& error);
 
 // Prepends an HTML-escaped entry for `error` to ErrorLog.htm in the working
@@ -113,13 +142,18 @@ void writeErrorLog(const Error& error);
 bool netErr();
 void setNetErr(bool value);
 
-// The one way the process ends. Tests install a hook that throws
-// ProcessEnded instead of exiting.
+// The one way the process ends: thrown up to the program's entry.
 struct ProcessEnded {
   int exitCode;
 };
-using ExitHook = std::function<void(int exitCode)>;
-ExitHook setExitHook(ExitHook hook);
+
+// Throws ProcessEnded with `exitCode`.
 [[noreturn]] void endProcess(int exitCode);
+
+// The program's entry: runs `program` and gives the exit code the process
+// ends with: that of a ProcessEnded on its way up, 0 when `program`
+// returns. A run-time error that met no boundary on its way up is settled
+// here as at any boundary; one a handler threw back is fatal. Standard output is flushed.
+int runProgram(const std::function<void()>& program);
 
 }  // namespace rt

@@ -114,8 +114,7 @@ Value read(const std::string& name) {
   if (Value* v = visible(key(name))) return *v;
   Error error("Variable does not exist", name);
   error.genCode = GenCode::NoVar;
-  raise(std::move(error));
-  return Value();
+  throw error;
 }
 
 bool isVisible(const std::string& name) { return visible(key(name)) != nullptr; }

@@ -57,7 +57,8 @@ void assign(const std::string& name, Value value);
 std::optional<Value> findVar(const std::string& name);
 
 // A name read without declaration: a field of the current work area first,
-// then the visible memory variable; neither is a run-time error (NoVar).
+// then the visible memory variable; neither is a run-time error (NoVar),
+// thrown to the caller's boundary.
 Value read(const std::string& name);
 
 // True when a memory variable of that name is visible.

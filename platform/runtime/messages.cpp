@@ -14,8 +14,7 @@ Value send(const Value& receiver, const std::string& method, const Args& args) {
   }
   Error error("No exported method", name, args);
   error.genCode = GenCode::NoFunc;
-  raise(std::move(error));
-  return Value();
+  throw error;
 }
 
 }  // namespace rt

@@ -24,9 +24,8 @@ class MethodObject : public Object {
 
 // receiver:METHOD(args...). Gives the method's result. A receiver that is
 // not an object, or an object without that method, is a run-time error
-// ("No exported method", operation the method name, settled by nothing in
-// the standard handler, so fatal there); when a handler settles it anyway
-// the result is NIL.
+// ("No exported method", operation the method name), thrown to the caller's
+// boundary; it allows no default, so it is fatal there.
 Value send(const Value& receiver, const std::string& method, const Args& args = {});
 
 }  // namespace rt

@@ -18,17 +18,25 @@ std::unordered_map<std::string, Procedure>& table() {
 
 void registerProcedure(const std::string& name, Procedure procedure) { table()[UPPER(name)] = procedure; }
 
+void registerProcedures(std::initializer_list<std::pair<const char*, Procedure>> procedures) {
+  for (const auto& [name, procedure] : procedures) registerProcedure(name, procedure);
+}
+
 Procedure findProcedure(const std::string& name) {
   auto found = table().find(UPPER(name));
   return found == table().end() ? nullptr : found->second;
 }
 
 Value call(const std::string& name, const Args& args) {
-  if (Procedure procedure = findProcedure(name)) return procedure(args);
-  Error error("Undefined function", name, args);
-  error.genCode = GenCode::NoFunc;
-  raise(std::move(error));
-  return Value();
+  return guarded(UPPER(name), [&] {
+    Procedure procedure = findProcedure(name);
+    if (!procedure) {
+      Error error("Undefined function", name, args);
+      error.genCode = GenCode::NoFunc;
+      throw error;
+    }
+    return procedure(args);
+  });
 }
 
 }  // namespace rt

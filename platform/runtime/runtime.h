@@ -7,6 +7,7 @@
 #include "runtime/error.h"
 #include "runtime/memvars.h"
 #include "runtime/messages.h"
+#include "runtime/procedure_call.h"
 #include "runtime/procedures.h"
 #include "runtime/settings.h"
 #include "runtime/text.h"

@@ -1,5 +1,6 @@
-// The public operations of tables.h over the workspace's work areas, each
-// handing its failures to the run time's error handler.
+// The public operations of tables.h over the workspace's work areas, each a
+// boundary (rt::guarded) that hands the failures of the layers below to the
+// run time's error handler once.
 #include "tables/tables.h"
 
 #include <memory>
@@ -26,19 +27,7 @@ Condition::Condition(const rt::Value& blockOrText) {
 
 namespace {
 
-// Runs one public operation: a failure of the layers below goes to the error
-// handler, which ends the process unless it settles the error; an unsettled
-// error must not let the caller go on.
-template <class Fn>
-auto guarded(const char* operation, Fn&& fn) -> decltype(fn()) {
-  try {
-    return fn();
-  } catch (rt::Error& error) {
-    if (error.operation.empty()) error.operation = operation;
-    rt::raise(error);
-    rt::fatalError(error);
-  }
-}
+using rt::guarded;
 
 int fieldNumber(WorkArea& area, int pos, const char* operation) {
   if (pos < 1 || pos > int(area.layout().fields.size())) {
@@ -118,9 +107,7 @@ bool DBUSEAREA(bool newArea, const std::string& file, const std::string& alias, 
       rt::Error error = tableError(rt::GenCode::Open, "Open refused: table in use by another user", name);
       error.osCode = rt::kSharingViolation;
       error.canDefault = true;
-      error.operation = "DBUSEAREA";
-      rt::raise(error);
-      return false;
+      throw error;
     }
     rt::setNetErr(false);
     // A damaged index fails the open: the table is not left open without it.
@@ -132,7 +119,7 @@ bool DBUSEAREA(bool newArea, const std::string& file, const std::string& alias, 
     area->goTop();
     ws.put(target, std::move(area));
     return true;
-  });
+  }, false);
 }
 
 void DBSETINDEX(const std::string& cdxFile) {
@@ -414,7 +401,7 @@ std::optional<std::vector<TagDefinition>> indexTags(const std::string& cdxFile) 
 }
 
 bool keyFitsTable(const std::string& keyExpr) {
-  WorkArea& area = guarded("keyFitsTable", [&]() -> WorkArea& { return current(); });
+  WorkArea& area = *guarded("keyFitsTable", [&] { return &current(); });
   try {
     Expression key(keyExpr, area.record());
     key.eval(area.record());
@@ -461,10 +448,8 @@ bool DBAPPEND() {
     if (area.append()) return true;
     rt::Error error = tableError(rt::GenCode::AppendLock, "Append refused: table locked by another user", area.fileName());
     error.canDefault = true;
-    error.operation = "DBAPPEND";
-    rt::raise(error);
-    return false;
-  });
+    throw error;
+  }, false);
 }
 
 }  // namespace tables

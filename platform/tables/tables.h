@@ -9,11 +9,13 @@
 // What the engine promises between processes (and between two work areas of
 // one process, which conflict exactly as two users would): a lock or append
 // try never waits for another user's lock; it succeeds or is refused. A
-// refused open or append sets the network-error flag (rt::netErr()) through
-// the error handler's settled road and changes nothing. Every other failure
-// (a damaged file, access denied, no table in the work area, an alias that
-// is not open, a wrong argument) is a run-time error raised through
-// rt::raise whose description names the operation and the file.
+// refused open or append is a run-time error that allows a default: the
+// standard handler settles it by setting the network-error flag
+// (rt::netErr()), the operation then gives false and changes nothing. Every
+// other failure (a damaged file, access denied, no table in the work area,
+// an alias that is not open, a wrong argument) is a run-time error whose
+// description names the operation and the file. Each operation is a
+// boundary (rt::guarded): its error reaches the handler exactly once.
 //
 // What another user changed shows in a shared table as the area reaches the
 // record: a scan in natural order reads records a moment (at most 20 ms)

@@ -56,7 +56,7 @@ TEST_F(ChildWindowTest, SettledErrorsPassSilently) {
   refused.genCode = rt::GenCode::Open;
   refused.osCode = rt::kSharingViolation;
   refused.canDefault = true;
-  rt::raise(refused);
+  EXPECT_EQ(rt::guarded("DBUSEAREA", [&]() -> int { throw refused; }, -1), -1);
   EXPECT_TRUE(rt::netErr());
   EXPECT_TRUE(boxes.empty());
 }

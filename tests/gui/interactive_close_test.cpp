@@ -87,7 +87,7 @@ TEST_F(InteractiveCloseTest, UnderModeOneTheMainWindowClosesWithoutAQuestionAndE
 }
 
 TEST_F(InteractiveCloseTest, AModeOutsideZeroToThreeIsAnError) {
-  rt::setErrorHandler([](const rt::Error& error) -> rt::Settlement { throw error; });
+  rt::setErrorHandler([](const rt::Error& error) { throw error; });
   EXPECT_THROW(gui::setInteractiveClose(4), rt::Error);
   EXPECT_EQ(gui::interactiveClose(), 1);
 }

@@ -52,7 +52,7 @@ TEST_F(MessageBoxTest, TheProceduresByNameCheckTheirArguments) {
   EXPECT_EQ(boxes[2].kind, Kind::Info);
   EXPECT_EQ(boxes[2].text, "");
 
-  rt::setErrorHandler([](const rt::Error& error) -> rt::Settlement { throw error; });
+  rt::setErrorHandler([](const rt::Error& error) { throw error; });
   EXPECT_THROW(rt::call("MSGSTOP", {rt::Value(5)}), rt::Error);
 }
 

@@ -60,7 +60,7 @@ TEST_F(ReleaseTest, ReleaseAllWindowsByName) {
 }
 
 TEST_F(ReleaseTest, ASecondWindowOrControlOfTheSameNameIsFatal) {
-  rt::setErrorHandler([](const rt::Error& error) -> rt::Settlement { throw error; });
+  rt::setErrorHandler([](const rt::Error& error) { throw error; });
   EXPECT_THROW(gui::defineWindow({.name = "CHILD"}), rt::Error);
   EXPECT_THROW(gui::defineWindow({.name = "second", .kind = gui::WindowKind::Main}), rt::Error);
   gui::defineWindow({.name = "third"});

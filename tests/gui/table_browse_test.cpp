@@ -138,7 +138,7 @@ TEST_F(TableBrowseTest, EnterAndDoubleClickChooseAndAHeaderClickRunsItsAction) {
 }
 
 TEST_F(TableBrowseTest, AColumnOfNoFieldOrAWorkAreaNotOpenIsARunTimeError) {
-  rt::setErrorHandler([](const rt::Error& error) -> rt::Settlement { throw error; });
+  rt::setErrorHandler([](const rt::Error& error) { throw error; });
   const std::pair<std::string, std::string> cases[] = {{"people", "NOFIELD"}, {"nowhere", "NAME"}};
   for (const auto& [area, field] : cases) {
     gui::defineWindow({.name = "bad", .width = 400, .height = 300});

@@ -369,7 +369,7 @@ TEST_F(TableEditorTest, EscapeLeavesTheEditorWithTheTableCurrentAgain) {
 }
 
 TEST_F(TableEditorTest, AnAliasThatIsNotOpenIsARunTimeErrorBeforeAnyWindow) {
-  rt::setErrorHandler([](const rt::Error& error) -> rt::Settlement { throw error; });
+  rt::setErrorHandler([](const rt::Error& error) { throw error; });
   try {
     gui::tableEditor("nowhere");
     ADD_FAILURE() << "no run-time error";

@@ -4,7 +4,8 @@
 
 int main() {
   qzv::registerProcedures();
-  rt::Value words = rt::call("MONTOESC", {rt::Value(1234.56)});
-  std::printf("%s\n", words.text().c_str());
-  return 0;
+  return rt::runProgram([] {
+    rt::Value words = rt::call("MONTOESC", {rt::Value(1234.56)});
+    std::printf("%s\n", words.text().c_str());
+  });
 }

@@ -82,7 +82,7 @@ TEST_F(FilesTest, TheProceduresByName) {
   EXPECT_FALSE(rt::call("FILE", {"old.log"}).logical());
   EXPECT_EQ(rt::call("GETCURRENTFOLDER").text(), os::currentFolder());
 
-  rt::setErrorHandler([](const rt::Error& error) -> rt::Settlement { throw error; });
+  rt::setErrorHandler([](const rt::Error& error) { throw error; });
   EXPECT_THROW(rt::call("FILE", {rt::Value(1)}), rt::Error);
 }
 

@@ -18,7 +18,7 @@ class OleTest : public RuntimeTest {
  protected:
   void SetUp() override {
     RuntimeTest::SetUp();
-    rt::setErrorHandler([](const rt::Error& error) -> rt::Settlement { throw error; });
+    rt::setErrorHandler([](const rt::Error& error) { throw error; });
   }
   void TearDown() override {
     os::registerOleClass("Test.Sheet", nullptr);
@@ -75,7 +75,7 @@ TEST_F(OleTest, AFactoryWithoutAnObjectIsAServerThatFailedToStart) {
 }
 
 TEST_F(OleTest, ASettledFailureGivesNoObject) {
-  rt::setErrorHandler([](const rt::Error&) { return rt::Settlement{}; });
+  rt::setErrorHandler([](const rt::Error&) {});
   EXPECT_EQ(os::createOleObject("Nobody.Here"), nullptr);
 }
 

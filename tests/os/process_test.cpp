@@ -95,7 +95,7 @@ TEST_F(WaitRunTest, ByNameWithAnArrayOfArguments) {
   EXPECT_EQ(recorded(), expected({"req", "-subj", "/C=AR/O=A\\/B"}));
   EXPECT_EQ(rt::call("WAITRUN", {"missing.exe"}).num(), os::kNotStarted);
 
-  rt::setErrorHandler([](const rt::Error& error) -> rt::Settlement { throw error; });
+  rt::setErrorHandler([](const rt::Error& error) { throw error; });
   EXPECT_THROW(rt::call("WAITRUN", {"recorder.exe", rt::Value::array({1})}), rt::Error);
 }
 

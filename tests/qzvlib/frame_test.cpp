@@ -15,7 +15,7 @@
 namespace {
 
 void throwErrors() {
-  rt::setErrorHandler([](const rt::Error& error) -> rt::Settlement { throw error; });
+  rt::setErrorHandler([](const rt::Error& error) { throw error; });
 }
 
 std::string item(const char* window, int number) {

@@ -38,7 +38,7 @@ double secondsBetween(Clock::time_point from, Clock::time_point to) {
 // line per request and one line of answer ("1" done, "0" refused).
 
 void serveOtherUser(int requests, int answers) {
-  rt::setExitHook([](int code) { ::_exit(code); });
+  ::_exit(rt::runProgram([&] {
   FILE* in = ::fdopen(requests, "r");
   char line[4096];
   while (std::fgets(line, sizeof line, in)) {
@@ -63,7 +63,7 @@ void serveOtherUser(int requests, int answers) {
     const char* answer = done ? "1\n" : "0\n";
     if (::write(answers, answer, 2) != 2) break;
   }
-  ::_exit(0);
+  }));
 }
 
 class OtherProcessServer {

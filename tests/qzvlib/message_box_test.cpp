@@ -127,7 +127,7 @@ void answer(QWidget* window, const BoxSeen& box, const Reply& reply) {
 
 // The run-time error comes back to the test as it was raised.
 void throwErrors() {
-  rt::setErrorHandler([](const rt::Error& error) -> rt::Settlement { throw error; });
+  rt::setErrorHandler([](const rt::Error& error) { throw error; });
 }
 
 class MessageBoxTest : public RuntimeTest {

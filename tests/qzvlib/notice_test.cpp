@@ -16,7 +16,7 @@ namespace {
 const char kWindow[] = "CARTEL";
 
 void throwErrors() {
-  rt::setErrorHandler([](const rt::Error& error) -> rt::Settlement { throw error; });
+  rt::setErrorHandler([](const rt::Error& error) { throw error; });
 }
 
 bool shown() { return gui::getProperty(kWindow, "", "visible").logical(); }

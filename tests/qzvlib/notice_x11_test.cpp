@@ -20,7 +20,7 @@ class NoticeX11Test : public GuiTest {
   void SetUp() override {
     GuiTest::SetUp();
     if (QGuiApplication::platformName() != "xcb") GTEST_SKIP() << "needs an X display";
-    rt::setErrorHandler([](const rt::Error& error) -> rt::Settlement { throw error; });
+    rt::setErrorHandler([](const rt::Error& error) { throw error; });
     gui::defineWindow({.name = "host", .title = "Contabilidad", .width = 600, .height = 400, .kind = gui::WindowKind::Main});
     gui::endWindow();
     // Another window of the host, one the user may close.

@@ -28,7 +28,7 @@ class RegistryTest : public RuntimeTest {
     os::overrideRegistryAdministrator(false);
     // Failures the procedures define come back as results; anything raised
     // is what a test looks at.
-    rt::setErrorHandler([](const rt::Error& error) -> rt::Settlement { throw error; });
+    rt::setErrorHandler([](const rt::Error& error) { throw error; });
   }
   void TearDown() override {
     os::overrideRegistryAdministrator(std::nullopt);

@@ -51,7 +51,7 @@ class ReportTest : public RuntimeTest {
   void SetUp() override {
     RuntimeTest::SetUp();
     printer->self = printer;
-    rt::setErrorHandler([](const rt::Error& error) -> rt::Settlement { throw error; });
+    rt::setErrorHandler([](const rt::Error& error) { throw error; });
     rt::declarePublic("OPRINT", rt::Value(rt::ObjectRef(printer)));
   }
 

@@ -103,7 +103,7 @@ class TableTest : public RuntimeTest {
 
   // Runs `call`, which must raise a run-time error, and returns the error.
   static rt::Error runtimeError(const std::function<void()>& call) {
-    auto previous = rt::setErrorHandler([](const rt::Error& error) -> rt::Settlement { throw error; });
+    auto previous = rt::setErrorHandler([](const rt::Error& error) { throw error; });
     try {
       call();
     } catch (const rt::Error& error) {

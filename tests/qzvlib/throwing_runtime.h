@@ -8,7 +8,7 @@ class ThrowingRuntimeTest : public RuntimeTest {
  protected:
   void SetUp() override {
     RuntimeTest::SetUp();
-    rt::setErrorHandler([](const rt::Error& error) -> rt::Settlement { throw error; });
+    rt::setErrorHandler([](const rt::Error& error) { throw error; });
   }
 
   // Calling `procedure` with `args` raises a run-time argument error.

@@ -34,6 +34,16 @@ class ErrorsTest : public RuntimeTest {
   std::optional<TempFolder> folder_;
 };
 
+// An error of kind `code` thrown from below a boundary, allowing a default
+// as `canDefault` says.
+rt::Error errorOf(rt::GenCode code, int osCode, bool canDefault) {
+  rt::Error error("Failure", "OP");
+  error.genCode = code;
+  error.osCode = osCode;
+  error.canDefault = canDefault;
+  return error;
+}
+
 TEST_F(ErrorsTest, UnsettledErrorLogsOnTopEscapedAndEndsWithOne) {
   {
     std::ofstream("ErrorLog.htm") << "OLDER ENTRY";
@@ -43,7 +53,7 @@ TEST_F(ErrorsTest, UnsettledErrorLogsOnTopEscapedAndEndsWithOne) {
   try {
     rt::Frame outer("MAIN");
     rt::Frame inner("GENERARCSR");
-    rt::raise(rt::Error("Bad <thing> & \"more\"", "OP"));
+    rt::guarded("OP", [] { throw rt::Error("Bad <thing> & \"more\"", "OP"); });
     FAIL() << "a fatal error returned";
   } catch (const rt::ProcessEnded& ended) {
     EXPECT_EQ(ended.exitCode, 1);
@@ -57,42 +67,38 @@ TEST_F(ErrorsTest, UnsettledErrorLogsOnTopEscapedAndEndsWithOne) {
   EXPECT_NE(shown[0].find("Bad <thing>"), std::string::npos);
 }
 
-TEST_F(ErrorsTest, SettledErrorsPassSilently) {
-  rt::Error refusedOpen("Open error", "DBUSEAREA");
-  refusedOpen.genCode = rt::GenCode::Open;
-  refusedOpen.osCode = rt::kSharingViolation;
-  refusedOpen.canDefault = true;
-  EXPECT_EQ(rt::raise(refusedOpen).resolution, rt::Resolution::Default);
-  EXPECT_TRUE(rt::netErr());
-
-  rt::setNetErr(false);
-  rt::Error refusedAppend("Append lock failed", "DBAPPEND");
-  refusedAppend.genCode = rt::GenCode::AppendLock;
-  refusedAppend.canDefault = true;
-  EXPECT_EQ(rt::raise(refusedAppend).resolution, rt::Resolution::Default);
-  EXPECT_TRUE(rt::netErr());
-
-  rt::Error lock("Lock error", "RLOCK");
-  lock.genCode = rt::GenCode::Lock;
-  lock.canRetry = true;
-  EXPECT_EQ(rt::raise(lock).resolution, rt::Resolution::Retry);
-
-  rt::Error zero("Zero divisor", "/");
-  zero.genCode = rt::GenCode::ZeroDiv;
-  zero.canSubstitute = true;
-  rt::Settlement s = rt::raise(zero);
-  EXPECT_EQ(s.resolution, rt::Resolution::Substitute);
-  EXPECT_EQ(s.substitute.num(), 0);
+TEST_F(ErrorsTest, SettledRefusalsGiveTheOperationsRefusalResult) {
+  for (rt::GenCode code : {rt::GenCode::Open, rt::GenCode::AppendLock}) {
+    rt::setNetErr(false);
+    const rt::Error refused = errorOf(code, rt::kSharingViolation, true);
+    EXPECT_EQ(rt::guarded("OP", [&]() -> int { throw refused; }, -1), -1) << int(code);
+    EXPECT_TRUE(rt::netErr()) << int(code);
+  }
   EXPECT_FALSE(fs::exists("ErrorLog.htm"));
 }
 
 TEST_F(ErrorsTest, OpenErrorWithOtherCodeIsFatal) {
-  rt::Error denied("Open error", "DBUSEAREA");
-  denied.genCode = rt::GenCode::Open;
-  denied.osCode = 13;
-  denied.canDefault = true;
-  EXPECT_THROW(rt::raise(denied), rt::ProcessEnded);
+  const rt::Error denied = errorOf(rt::GenCode::Open, 13, true);
+  EXPECT_THROW(rt::guarded("OP", [&] { throw denied; }), rt::ProcessEnded);
   EXPECT_TRUE(fs::exists("ErrorLog.htm"));
+}
+
+TEST_F(ErrorsTest, AHandlerThatLetsAnErrorWithoutDefaultPassEndsTheProgram) {
+  int calls = 0;
+  rt::setErrorHandler([&](const rt::Error&) { ++calls; });
+  const rt::Error argument = errorOf(rt::GenCode::Argument, 0, false);
+  EXPECT_THROW(rt::guarded("OP", [&] { throw argument; }), rt::ProcessEnded);
+  EXPECT_EQ(calls, 1);
+}
+
+TEST_F(ErrorsTest, TheProgramsEntryGivesTheExitCodeOfItsEnd) {
+  EXPECT_EQ(rt::runProgram([] {}), 0);
+  EXPECT_EQ(rt::runProgram([] { rt::endProcess(3); }), 3);
+  rt::setFatalPresenter([](const rt::Error&) {});
+  EXPECT_EQ(rt::runProgram([] { rt::argumentError("OP", "no boundary on the way"); }), 1);
+  rt::setErrorHandler([](const rt::Error& error) { throw error; });
+  EXPECT_EQ(rt::runProgram([] { rt::guarded("OP", [] { rt::argumentError("OP", "thrown back"); }); }), 1);
+  rt::setFatalPresenter(nullptr);
 }
 
 }  // namespace

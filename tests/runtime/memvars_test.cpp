@@ -82,13 +82,13 @@ TEST_F(MemvarsTest, FieldOfCurrentWorkAreaComesBeforeVariable) {
 }
 
 TEST_F(MemvarsTest, UndeclaredNameIsFatalRuntimeError) {
-  EXPECT_THROW(rt::read("NOSUCH"), rt::ProcessEnded);
+  EXPECT_THROW(rt::guarded("TEST", [] { rt::read("NOSUCH"); }), rt::ProcessEnded);
 }
 
 TEST_F(MemvarsTest, InvalidNamesAreRefused) {
   for (const char* bad : {"", "1ABC", "A.B", "A B", "C:\\X"}) {
     EXPECT_FALSE(rt::isValidName(bad)) << bad;
-    EXPECT_THROW(rt::declarePrivate(bad), rt::ProcessEnded) << bad;
+    EXPECT_THROW(rt::guarded("TEST", [&] { rt::declarePrivate(bad); }), rt::ProcessEnded) << bad;
   }
   EXPECT_TRUE(rt::isValidName("_a1"));
 }

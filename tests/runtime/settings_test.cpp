@@ -34,11 +34,11 @@ TEST_F(SettingsTest, CenturyWidensTheYearOfTheDateFormat) {
 }
 
 TEST_F(SettingsTest, UnknownSettingOrWrongValueIsRuntimeError) {
-  EXPECT_THROW(rt::SET(9999, rt::Value(true)), rt::ProcessEnded);
-  EXPECT_THROW(rt::SET(rt::kSetDeleted, rt::Value("MAYBE")), rt::ProcessEnded);
-  EXPECT_THROW(rt::SET(rt::kSetEpoch, rt::Value("1930")), rt::ProcessEnded);
+  EXPECT_THROW(rt::guarded("TEST", [&] { rt::SET(9999, rt::Value(true)); }), rt::ProcessEnded);
+  EXPECT_THROW(rt::guarded("TEST", [&] { rt::SET(rt::kSetDeleted, rt::Value("MAYBE")); }), rt::ProcessEnded);
+  EXPECT_THROW(rt::guarded("TEST", [&] { rt::SET(rt::kSetEpoch, rt::Value("1930")); }), rt::ProcessEnded);
   for (double year : {1e30, -1.0, 10000.0, std::nan("")})
-    EXPECT_THROW(rt::SET(rt::kSetEpoch, rt::Value(year)), rt::ProcessEnded) << year;
+    EXPECT_THROW(rt::guarded("TEST", [&] { rt::SET(rt::kSetEpoch, rt::Value(year)); }), rt::ProcessEnded) << year;
   EXPECT_EQ(rt::settings().epoch, 1900);
 }
 

@@ -172,8 +172,8 @@ TEST_F(TextTest, EmptinessByType) {
 }
 
 TEST_F(TextTest, WrongArgumentTypeIsRuntimeError) {
-  EXPECT_THROW(rt::STR(rt::Value("12")), rt::ProcessEnded);
-  EXPECT_THROW(rt::Value(3).text("UPPER"), rt::ProcessEnded);
+  EXPECT_THROW(rt::guarded("TEST", [] { rt::STR(rt::Value("12")); }), rt::ProcessEnded);
+  EXPECT_THROW(rt::guarded("TEST", [] { rt::Value(3).text("UPPER"); }), rt::ProcessEnded);
 }
 
 }  // namespace

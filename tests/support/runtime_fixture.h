@@ -1,6 +1,5 @@
 // A clean run time for each test: no memory variables, default settings,
-// and an exit seam that throws rt::ProcessEnded instead of ending the test
-// runner.
+// the standard error handler.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -13,14 +12,9 @@ class RuntimeTest : public ::testing::Test {
     rt::resetMemvars();
     rt::resetSettings();
     rt::setNetErr(false);
-    previousExit_ = rt::setExitHook([](int code) { throw rt::ProcessEnded{code}; });
   }
   void TearDown() override {
-    rt::setExitHook(previousExit_);
     rt::setErrorHandler(nullptr);
     rt::resetMemvars();
   }
-
- private:
-  rt::ExitHook previousExit_;
 };

@@ -17,11 +17,9 @@ class TablesTest : public RuntimeTest {
   void SetUp() override {
     RuntimeTest::SetUp();
     folder_.emplace();
-    rt::setErrorHandler([](const rt::Error& error) -> rt::Settlement {
-      bool settled = (error.genCode == rt::GenCode::Open && error.osCode == rt::kSharingViolation && error.canDefault) ||
-                     (error.genCode == rt::GenCode::AppendLock && error.canDefault);
-      if (!settled) throw error;
-      return rt::standardErrorHandler(error);
+    rt::setErrorHandler([](const rt::Error& error) {
+      if (!error.canDefault) throw error;
+      rt::standardErrorHandler(error);
     });
   }
 

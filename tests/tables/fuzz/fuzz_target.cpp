@@ -86,13 +86,10 @@ void prepareProcess() {
   std::signal(SIGXFSZ, SIG_IGN);
   rlimit limit{64 << 20, 64 << 20};
   ::setrlimit(RLIMIT_FSIZE, &limit);
-  rt::setErrorHandler([](const rt::Error& error) -> rt::Settlement {
-    bool settled = (error.genCode == rt::GenCode::Open && error.osCode == rt::kSharingViolation && error.canDefault) ||
-                   (error.genCode == rt::GenCode::AppendLock && error.canDefault);
-    if (!settled) throw error;
-    return rt::standardErrorHandler(error);
+  rt::setErrorHandler([](const rt::Error& error) {
+    if (!error.canDefault) throw error;
+    rt::standardErrorHandler(error);
   });
-  rt::setExitHook([](int code) { throw rt::ProcessEnded{code}; });
 }
 
 }  // namespace
