@@ -34,9 +34,6 @@ class ErrorRoadTest : public RuntimeTest {
     RuntimeTest::TearDown();
   }
 
-  // Opens "people" in a new work area under `alias`.
-  static void open(const char* alias, bool shared) { ASSERT_TRUE(tables::DBUSEAREA(true, "people", alias, shared)); }
-
   TempFolder folder_;
 };
 
@@ -60,7 +57,11 @@ const Case kCases[] = {
        ASSERT_TRUE(tables::DBUSEAREA(true, "people", "theirs", true));
      },
      [] { EXPECT_FALSE(tables::DBAPPEND()); }, true},
-    {"a variable unknown to a filter's expression", [] { ASSERT_TRUE(tables::DBUSEAREA(true, "people", "", false)); },
+    {"a variable unknown to a search's expression",
+     [] {
+       ASSERT_TRUE(tables::DBUSEAREA(true, "people", "", false));
+       ASSERT_TRUE(tables::DBAPPEND());
+     },
      [] { tables::LOCATE("NOSUCHVAR = 1"); }, false},
     {"an argument error of a window procedure", [] {}, [] { rt::call("MSGSTOP", {rt::Value(5)}); }, false},
     {"an argument error of a library procedure", [] {}, [] { rt::call("NAPPEND", {rt::Value("x")}); }, false},
