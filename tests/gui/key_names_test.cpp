@@ -69,7 +69,7 @@ class DefineAnyKeyTest : public GuiTest {
 };
 
 TEST_F(DefineAnyKeyTest, AKeyNameThatNamesNoKeyIsARunTimeError) {
-  rt::setErrorHandler([](const rt::Error& error) -> rt::Settlement { throw error; });
+  rt::setErrorHandler([](const rt::Error& error) { throw error; });
   for (const char* name : {"F13", "F99999999999", "CTRL+A", ""})
     EXPECT_THROW(gui::defineAnyKey("host", name, [] {}), rt::Error) << name;
 }
