@@ -194,12 +194,14 @@ rt::Value RUTI(const rt::Args& args) {
 }
 
 void registerAmountProcedures() {
-  rt::registerProcedure("MONTOESC", MONTOESC);
-  rt::registerProcedure("CIENTOS", CIENTOS);
-  rt::registerProcedure("MILES", MILES);
-  rt::registerProcedure("MILLON", MILLON);
-  rt::registerProcedure("BILLON", BILLON);
-  rt::registerProcedure("RUTI", RUTI);
+  rt::registerProcedures({
+      {"MONTOESC", MONTOESC},
+      {"CIENTOS", CIENTOS},
+      {"MILES", MILES},
+      {"MILLON", MILLON},
+      {"BILLON", BILLON},
+      {"RUTI", RUTI},
+  });
 }
 
 }  // namespace qzv

@@ -116,92 +116,97 @@ void showPickList(bool textCode, PickScopes& scopes) {
 }  // namespace
 
 rt::Value VALTABGXXX(const rt::Args& args) {
-  rt::Frame frame("VALTABGXXX");
-  const std::string table = rt::missing(args, 0) ? "" : rt::arg(args, 0).text("VALTABGXXX");
-  const rt::Value& code = rt::arg(args, 1);
-  const bool textCode = isTextCode(code);
-  if (rt::ALLTRIM(table).empty()) {
-    gui::msgExclamation("FALTA CODIGO DE TABLA...");
-    return false;
-  }
-  const std::string callerAlias = tables::ALIAS();
-  rt::declarePrivate("AREA", callerAlias);
-  rt::declarePrivate("BAN", false);
-  tables::DBSELECTAREA(kCodeTables);
-  tables::ORDSETFOCUS(textCode ? "tabg_coa" : "tabg_con");
-  tables::DBCLEARFILTER();
-
-  bool accepted = false;
-  if (textCode) {
-    const std::string text = code.isNil() ? "" : code.text();
-    const std::string key = table + (text.size() < kCodeWidth ? rt::PADR(text, kCodeWidth) : text);
-    accepted = tables::DBSEEK(key, false) && !(!text.empty() && text.front() == ' ');
-  } else {
-    accepted = tables::DBSEEK(table + numericCode(code, "VALTABGXXX"), false) && code.num() != 0;
-  }
-  if (!accepted) {
-    tables::ORDSETFOCUS("tabg_alf");
-    const size_t length = table.size();
-    tables::DBSETFILTER(rt::Value::block([table, length](const rt::Args&) {
-      return rt::Value(rt::LEFT(tables::fieldGet("TABLA").text(), long(length)) == table);
-    }));
-    PickScopes scopes(table);
-    scopes.limitControllingOrder();
-    tables::DBGOTOP();
-    showPickList(textCode, scopes);
+  return rt::procedure("VALTABGXXX", args, [&](const rt::Arguments& in) -> rt::Value {
+    const std::string table = in.missing(0) ? "" : in.text(0);
+    const rt::Value& code = in[1];
+    const bool textCode = isTextCode(code);
+    if (rt::ALLTRIM(table).empty()) {
+      gui::msgExclamation("FALTA CODIGO DE TABLA...");
+      return false;
+    }
+    const std::string callerAlias = tables::ALIAS();
+    rt::declarePrivate("AREA", callerAlias);
+    rt::declarePrivate("BAN", false);
     tables::DBSELECTAREA(kCodeTables);
-    scopes.restore();
-  }
-  rt::assign("BAN", true);
-  backTo(callerAlias);
-  return true;
+    tables::ORDSETFOCUS(textCode ? "tabg_coa" : "tabg_con");
+    tables::DBCLEARFILTER();
+
+    bool accepted = false;
+    if (textCode) {
+      const std::string text = code.isNil() ? "" : code.text();
+      const std::string key = table + (text.size() < kCodeWidth ? rt::PADR(text, kCodeWidth) : text);
+      accepted = tables::DBSEEK(key, false) && !(!text.empty() && text.front() == ' ');
+    } else {
+      accepted = tables::DBSEEK(table + numericCode(code, "VALTABGXXX"), false) && code.num() != 0;
+    }
+    if (!accepted) {
+      tables::ORDSETFOCUS("tabg_alf");
+      const size_t length = table.size();
+      tables::DBSETFILTER(rt::Value::block([table, length](const rt::Args&) {
+        return rt::Value(rt::LEFT(tables::fieldGet("TABLA").text(), long(length)) == table);
+      }));
+      PickScopes scopes(table);
+      scopes.limitControllingOrder();
+      tables::DBGOTOP();
+      showPickList(textCode, scopes);
+      tables::DBSELECTAREA(kCodeTables);
+      scopes.restore();
+    }
+    rt::assign("BAN", true);
+    backTo(callerAlias);
+    return true;
+  });
 }
 
 rt::Value DES_TABG(const rt::Args& args) {
-  rt::Frame frame("DES_TABG");
-  const std::string table = rt::arg(args, 0).text("DES_TABG");
-  const rt::Value& code = rt::arg(args, 1);
-  const long length = rt::missing(args, 2) ? kDefaultLength : long(rt::arg(args, 2).num("DES_TABG"));
-  const std::string callerAlias = tables::ALIAS();
-  rt::declarePrivate("AREA", callerAlias);
-  tables::DBSELECTAREA(kCodeTables);
-  const int order = tables::INDEXORD();
-  rt::declarePrivate("NORDEN", order);
-  const std::string codeText = code.isText() ? code.text() : numericCode(code, "DES_TABG");
-  rt::declarePrivate("CCOD", codeText);
-  tables::ORDSETFOCUS(code.isText() ? "tabg_coa" : "tabg_con");
-  tables::DBGOTOP();
-  const bool found = tables::DBSEEK(table + codeText, false);
-  rt::declarePrivate("LRESBUSQ", found);
-  const std::string description = rt::ALLTRIM(tables::fieldGet("DESCRIP").text());
-  tables::DBSETORDER(order);
-  backTo(callerAlias);
-  if (length <= 0) return "";
-  if (found) return rt::LEFT(description + rt::SPACE(kDefaultLength), length);
-  return rt::LEFT(codeText + " INEXISTENTE", length);
+  return rt::procedure("DES_TABG", args, [&](const rt::Arguments& in) -> rt::Value {
+    const std::string table = in.text(0);
+    const rt::Value& code = in[1];
+    const long length = in.missing(2) ? kDefaultLength : long(in.num(2));
+    const std::string callerAlias = tables::ALIAS();
+    rt::declarePrivate("AREA", callerAlias);
+    tables::DBSELECTAREA(kCodeTables);
+    const int order = tables::INDEXORD();
+    rt::declarePrivate("NORDEN", order);
+    const std::string codeText = code.isText() ? code.text() : numericCode(code, "DES_TABG");
+    rt::declarePrivate("CCOD", codeText);
+    tables::ORDSETFOCUS(code.isText() ? "tabg_coa" : "tabg_con");
+    tables::DBGOTOP();
+    const bool found = tables::DBSEEK(table + codeText, false);
+    rt::declarePrivate("LRESBUSQ", found);
+    const std::string description = rt::ALLTRIM(tables::fieldGet("DESCRIP").text());
+    tables::DBSETORDER(order);
+    backTo(callerAlias);
+    if (length <= 0) return "";
+    if (found) return rt::LEFT(description + rt::SPACE(kDefaultLength), length);
+    return rt::LEFT(codeText + " INEXISTENTE", length);
+  });
 }
 
-rt::Value EDITARBASES(const rt::Args&) {
-  rt::Frame frame("EDITARBASES");
-  const std::optional<rt::Value> dataFolder = rt::findVar("DE88");
-  if (!dataFolder) rt::argumentError("EDITARBASES", "memory variable DE88 not defined");
-  const std::string folder = dataFolder->text("EDITARBASES");
-  const std::string path = gui::getFile(
-      {.title = "EDICION BASES DE DATOS", .types = {{"BASES DE DATOS", "*.DBF"}}, .folder = folder});
-  if (path.empty()) return {};
-  const std::string name = path.substr(0, path.find('.'));
-  if (!ABREBASE({rt::Value(name), rt::Value("transit"), rt::Value(0), rt::Value(true), rt::Value(false)}).logical())
+rt::Value EDITARBASES(const rt::Args& args) {
+  return rt::procedure("EDITARBASES", args, [&](const rt::Arguments&) -> rt::Value {
+    const std::optional<rt::Value> dataFolder = rt::findVar("DE88");
+    if (!dataFolder) rt::argumentError("EDITARBASES", "memory variable DE88 not defined");
+    const std::string folder = dataFolder->text("EDITARBASES");
+    const std::string path = gui::getFile(
+        {.title = "EDICION BASES DE DATOS", .types = {{"BASES DE DATOS", "*.DBF"}}, .folder = folder});
+    if (path.empty()) return {};
+    const std::string name = path.substr(0, path.find('.'));
+    if (!ABREBASE({rt::Value(name), rt::Value("transit"), rt::Value(0), rt::Value(true), rt::Value(false)}).logical())
+      return {};
+    gui::tableEditor("transit");
+    tables::DBSELECTAREA("transit");
+    tables::DBCLOSEAREA();
     return {};
-  gui::tableEditor("transit");
-  tables::DBSELECTAREA("transit");
-  tables::DBCLOSEAREA();
-  return {};
+  });
 }
 
 void registerCodeTableProcedures() {
-  rt::registerProcedure("VALTABGXXX", VALTABGXXX);
-  rt::registerProcedure("DES_TABG", DES_TABG);
-  rt::registerProcedure("EDITARBASES", EDITARBASES);
+  rt::registerProcedures({
+      {"VALTABGXXX", VALTABGXXX},
+      {"DES_TABG", DES_TABG},
+      {"EDITARBASES", EDITARBASES},
+  });
 }
 
 }  // namespace qzv

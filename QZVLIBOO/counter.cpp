@@ -118,26 +118,27 @@ void writeCounter(const Request& request, const std::string& counter, bool share
 }  // namespace
 
 rt::Value TRATO_FORMUL(const rt::Args& args) {
-  rt::Frame frame(kProcedure);
-  const Request request = readRequest(args);
-  const std::string callerAlias = tables::ALIAS();
-  rt::declarePrivate("AREA", rt::Value(callerAlias));
-  tables::DBSELECTAREA(0);
+  return rt::procedure(kProcedure, args, [&](const rt::Arguments&) -> rt::Value {
+    const Request request = readRequest(args);
+    const std::string callerAlias = tables::ALIAS();
+    rt::declarePrivate("AREA", rt::Value(callerAlias));
+    tables::DBSELECTAREA(0);
 
-  rt::Value result(1);
-  if (ABREBASE({rt::Value("tab_comp"), rt::Value("co"), rt::Value(), rt::Value(false)}).logical()) {
-    const bool shared = sharesCounter(request.code);
-    const std::string counter = shared ? "U" + rt::RIGHT(request.code, 1) : request.code;
-    if (request.write) {
-      writeCounter(request, counter, shared);
-      result = request.number;
-    } else {
-      result = rt::Value(readCounter(request, counter));
+    rt::Value result(1);
+    if (ABREBASE({rt::Value("tab_comp"), rt::Value("co"), rt::Value(), rt::Value(false)}).logical()) {
+      const bool shared = sharesCounter(request.code);
+      const std::string counter = shared ? "U" + rt::RIGHT(request.code, 1) : request.code;
+      if (request.write) {
+        writeCounter(request, counter, shared);
+        result = request.number;
+      } else {
+        result = rt::Value(readCounter(request, counter));
+      }
+      tables::DBCLOSEAREA();
     }
-    tables::DBCLOSEAREA();
-  }
-  if (!callerAlias.empty()) tables::DBSELECTAREA(callerAlias);
-  return result;
+    if (!callerAlias.empty()) tables::DBSELECTAREA(callerAlias);
+    return result;
+  });
 }
 
 void registerCounterProcedures() { rt::registerProcedure("TRATO_FORMUL", TRATO_FORMUL); }

@@ -81,20 +81,21 @@ CuitResult lookUp(const rt::Value& searchKey) {
 }  // namespace
 
 rt::Value VALICUIT(const rt::Args& args) {
-  rt::Frame frame("VALICUIT");
-  const bool lookupWanted = rt::missing(args, 1) ? false : rt::arg(args, 1).logical("VALICUIT");
-  const std::string form = rt::missing(args, 2) ? std::string("C") : rt::arg(args, 2).text("VALICUIT");
-  const rt::Value& cuit = rt::arg(args, 0);
+  return rt::procedure("VALICUIT", args, [&](const rt::Arguments& in) -> rt::Value {
+    const bool lookupWanted = in.missing(1) ? false : in.logical(1);
+    const std::string form = in.missing(2) ? std::string("C") : in.text(2);
+    const rt::Value& cuit = in[0];
 
-  const bool textForm = !form.empty() && form[0] == 'C';
-  if (!textForm && cuit.num("VALICUIT") > kLargestCuit) return rt::Value(static_cast<int>(kCuitValid));
-  const CuitReading reading = textForm ? readTextForm(cuit.text("VALICUIT")) : readNumberForm(cuit);
+    const bool textForm = !form.empty() && form[0] == 'C';
+    if (!textForm && cuit.num("VALICUIT") > kLargestCuit) return rt::Value(static_cast<int>(kCuitValid));
+    const CuitReading reading = textForm ? readTextForm(cuit.text("VALICUIT")) : readNumberForm(cuit);
 
-  std::optional<CuitResult> lookupResult;
-  if (lookupWanted && hostKeepsRegister()) lookupResult = lookUp(reading.searchKey);
+    std::optional<CuitResult> lookupResult;
+    if (lookupWanted && hostKeepsRegister()) lookupResult = lookUp(reading.searchKey);
 
-  if (!checkDigitIsRight(reading)) return rt::Value(static_cast<int>(kCuitWrongDigit));
-  return rt::Value(static_cast<int>(lookupResult.value_or(kCuitValid)));
+    if (!checkDigitIsRight(reading)) return rt::Value(static_cast<int>(kCuitWrongDigit));
+    return rt::Value(static_cast<int>(lookupResult.value_or(kCuitValid)));
+  });
 }
 
 void registerCuitProcedures() { rt::registerProcedure("VALICUIT", VALICUIT); }

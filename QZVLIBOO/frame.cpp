@@ -24,34 +24,38 @@ bool hasStatusBar(const std::string& window) {
 }  // namespace
 
 rt::Value QZV_FRAME(const rt::Args& args) {
-  rt::Frame frame("QZV_FRAME");
-  const std::string& window = rt::arg(args, 0).text("QZV_FRAME");
-  const gui::Rect outer = gui::windowRect(window);
-  const int heightAllowance = kHeightAllowance + (hasStatusBar(window) ? kStatusBarAllowance : 0);
-  gui::defineGroupBox({.name = "frm1",
-                       .caption = "",
-                       .col = kMargin,
-                       .row = kMargin,
-                       .width = outer.right - outer.left - kWidthAllowance,
-                       .height = outer.bottom - outer.top - heightAllowance,
-                       .transparent = false});
-  return {};
+  return rt::procedure("QZV_FRAME", args, [&](const rt::Arguments& in) -> rt::Value {
+    const std::string& window = in.text(0);
+    const gui::Rect outer = gui::windowRect(window);
+    const int heightAllowance = kHeightAllowance + (hasStatusBar(window) ? kStatusBarAllowance : 0);
+    gui::defineGroupBox({.name = "frm1",
+                         .caption = "",
+                         .col = kMargin,
+                         .row = kMargin,
+                         .width = outer.right - outer.left - kWidthAllowance,
+                         .height = outer.bottom - outer.top - heightAllowance,
+                         .transparent = false});
+    return {};
+  });
 }
 
-rt::Value QZV_STATUSBAR(const rt::Args&) {
-  rt::Frame frame("QZV_STATUSBAR");
-  gui::defineStatusBar({.name = "StatusBar", .font = {"Arial", 9}});
-  gui::addStatusItem({.text = " ", .width = kItemWidth});
-  gui::addStatusKeyboard();
-  gui::addStatusDate(kItemWidth);
-  gui::addStatusClock(kItemWidth);
-  gui::endStatusBar();
-  return {};
+rt::Value QZV_STATUSBAR(const rt::Args& args) {
+  return rt::procedure("QZV_STATUSBAR", args, [&](const rt::Arguments&) -> rt::Value {
+    gui::defineStatusBar({.name = "StatusBar", .font = {"Arial", 9}});
+    gui::addStatusItem({.text = " ", .width = kItemWidth});
+    gui::addStatusKeyboard();
+    gui::addStatusDate(kItemWidth);
+    gui::addStatusClock(kItemWidth);
+    gui::endStatusBar();
+    return {};
+  });
 }
 
 void registerFrameProcedures() {
-  rt::registerProcedure("QZV_FRAME", QZV_FRAME);
-  rt::registerProcedure("QZV_STATUSBAR", QZV_STATUSBAR);
+  rt::registerProcedures({
+      {"QZV_FRAME", QZV_FRAME},
+      {"QZV_STATUSBAR", QZV_STATUSBAR},
+  });
 }
 
 }  // namespace qzv

@@ -157,11 +157,13 @@ RowSearch findOrLockForAppend(const std::function<bool()>& find) {
 }
 
 void registerLockProcedures() {
-  rt::registerProcedure("LOCKFILE", LOCKFILE);
-  rt::registerProcedure("GETRLOCK", GETRLOCK);
-  rt::registerProcedure("NFLOCK", NFLOCK);
-  rt::registerProcedure("NRLOCK", NRLOCK);
-  rt::registerProcedure("NAPPEND", NAPPEND);
+  rt::registerProcedures({
+      {"LOCKFILE", LOCKFILE},
+      {"GETRLOCK", GETRLOCK},
+      {"NFLOCK", NFLOCK},
+      {"NRLOCK", NRLOCK},
+      {"NAPPEND", NAPPEND},
+  });
 }
 
 }  // namespace qzv

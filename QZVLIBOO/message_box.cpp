@@ -137,117 +137,121 @@ class BoxRelease {
 }  // namespace
 
 rt::Value WALERT(const rt::Args& args) {
-  rt::Frame frame("WALERT");
-  const std::string text = rt::missing(args, 0) ? " " : rt::arg(args, 0).text("WALERT");
-  rt::Array captions;
-  if (!rt::missing(args, 1)) captions = rt::arg(args, 1).arr("WALERT");
-  for (const rt::Value& caption : captions) caption.text("WALERT");
+  return rt::procedure("WALERT", args, [&](const rt::Arguments& in) -> rt::Value {
+    const std::string text = in.missing(0) ? " " : in.text(0);
+    rt::Array captions;
+    if (!in.missing(1)) captions = in.arr(1);
+    for (const rt::Value& caption : captions) caption.text("WALERT");
 
-  const BoxTexts& texts = textsOfLanguage();
-  const bool captionsGiven = !captions.empty();
-  if (!captionsGiven) captions.emplace_back("OK");
-  const std::string title = !rt::missing(args, 2) ? rt::arg(args, 2).text("WALERT")
-                            : captionsGiven       ? texts.titleWithCaptions
-                                                  : texts.titleWithoutCaptions;
+    const BoxTexts& texts = textsOfLanguage();
+    const bool captionsGiven = !captions.empty();
+    if (!captionsGiven) captions.emplace_back("OK");
+    const std::string title = !in.missing(2) ? in.text(2)
+                              : captionsGiven       ? texts.titleWithCaptions
+                                                    : texts.titleWithoutCaptions;
 
-  const std::vector<std::string> lines = cutIntoLines(text);
-  const Layout box = layoutFor(rt::Array(lines.begin(), lines.end()), captions);
+    const std::vector<std::string> lines = cutIntoLines(text);
+    const Layout box = layoutFor(rt::Array(lines.begin(), lines.end()), captions);
 
-  gui::setInteractiveClose(0);
-  // Shared with the actions, which live as long as the window does.
-  const auto result = std::make_shared<int>(0);
-  const gui::Action dismiss = [result] {
-    *result = 0;
-    gui::releaseWindow(kWindow);
-  };
-
-  gui::WindowSpec window;
-  window.name = kWindow;
-  window.title = title;
-  window.width = int(box.windowWidth);
-  window.height = int(box.windowHeight);
-  window.kind = gui::WindowKind::Modal;
-  window.icon = kHostIcon;
-  window.minimizeBox = false;
-  window.maximizeBox = false;
-  window.sizable = false;
-  window.onInteractiveClose = dismiss;
-  gui::defineWindow(window);
-  BoxRelease release;  // only now: a failed definition must not release another box
-  rt::declarePrivate("OWALERT", gui::getFormObject(kWindow));
-  gui::defineAnyKey(kWindow, "ESCAPE", dismiss);
-
-  for (size_t k = 1; k <= lines.size(); ++k) defineLineLabel(lines[k - 1], k, box.windowWidth);
-
-  const size_t buttons = std::min(captions.size(), kMaxButtons);
-  for (size_t k = 1; k <= buttons; ++k) {
-    const std::string& caption = captions[k - 1].text();
-    gui::ButtonSpec button;
-    button.name = "Button_" + std::to_string(k);
-    button.caption = "&" + caption;
-    button.col = int(box.firstButtonCol + (box.buttonWidth + kButtonGap) * long(k - 1));
-    button.row = int(box.buttonRow);
-    button.width = int(box.buttonWidth);
-    button.height = kButtonHeight;
-    button.tooltip = k == 1 && captions.size() < 2 ? texts.continueText : caption;
-    button.font = {kFont, 9};
-    button.action = [result, k] {
-      *result = int(k);
+    gui::setInteractiveClose(0);
+    // Shared with the actions, which live as long as the window does.
+    const auto result = std::make_shared<int>(0);
+    const gui::Action dismiss = [result] {
+      *result = 0;
       gui::releaseWindow(kWindow);
     };
-    gui::defineButton(button);
-  }
-  gui::endWindow();
 
-  gui::doMethod(kWindow, "Button_1", "SetFocus");
-  gui::doMethod(kWindow, "", "Center");
-  gui::activateWindow({kWindow});
-  gui::setInteractiveClose(0);
-  return rt::Value(*result);
+    gui::WindowSpec window;
+    window.name = kWindow;
+    window.title = title;
+    window.width = int(box.windowWidth);
+    window.height = int(box.windowHeight);
+    window.kind = gui::WindowKind::Modal;
+    window.icon = kHostIcon;
+    window.minimizeBox = false;
+    window.maximizeBox = false;
+    window.sizable = false;
+    window.onInteractiveClose = dismiss;
+    gui::defineWindow(window);
+    BoxRelease release;  // only now: a failed definition must not release another box
+    rt::declarePrivate("OWALERT", gui::getFormObject(kWindow));
+    gui::defineAnyKey(kWindow, "ESCAPE", dismiss);
+
+    for (size_t k = 1; k <= lines.size(); ++k) defineLineLabel(lines[k - 1], k, box.windowWidth);
+
+    const size_t buttons = std::min(captions.size(), kMaxButtons);
+    for (size_t k = 1; k <= buttons; ++k) {
+      const std::string& caption = captions[k - 1].text();
+      gui::ButtonSpec button;
+      button.name = "Button_" + std::to_string(k);
+      button.caption = "&" + caption;
+      button.col = int(box.firstButtonCol + (box.buttonWidth + kButtonGap) * long(k - 1));
+      button.row = int(box.buttonRow);
+      button.width = int(box.buttonWidth);
+      button.height = kButtonHeight;
+      button.tooltip = k == 1 && captions.size() < 2 ? texts.continueText : caption;
+      button.font = {kFont, 9};
+      button.action = [result, k] {
+        *result = int(k);
+        gui::releaseWindow(kWindow);
+      };
+      gui::defineButton(button);
+    }
+    gui::endWindow();
+
+    gui::doMethod(kWindow, "Button_1", "SetFocus");
+    gui::doMethod(kWindow, "", "Center");
+    gui::activateWindow({kWindow});
+    gui::setInteractiveClose(0);
+    return rt::Value(*result);
+  });
 }
 
 rt::Value FT_AEMAXLEN(const rt::Args& args) {
-  rt::Frame frame("FT_AEMAXLEN");
-  const rt::Array& elements = rt::arg(args, 0).arr("FT_AEMAXLEN");
-  const auto numberOr = [&args](size_t index, double otherwise) {
-    return rt::missing(args, index) ? otherwise : rt::arg(args, index).num("FT_AEMAXLEN");
-  };
-  const long size = long(elements.size());
-  const long column = long(numberOr(1, 1));
-  const long first = long(numberOr(2, 1));
-  const long count = long(numberOr(3, double(size - first + 1)));
-  if (first < 1) rt::argumentError("FT_AEMAXLEN", "first position below 1", args);
-  const long last = std::min(first + count - 1, size);
+  return rt::procedure("FT_AEMAXLEN", args, [&](const rt::Arguments& in) -> rt::Value {
+    const rt::Array& elements = in.arr(0);
+    const auto numberOr = [&args](size_t index, double otherwise) {
+      return rt::missing(args, index) ? otherwise : rt::arg(args, index).num("FT_AEMAXLEN");
+    };
+    const long size = long(elements.size());
+    const long column = long(numberOr(1, 1));
+    const long first = long(numberOr(2, 1));
+    const long count = long(numberOr(3, double(size - first + 1)));
+    if (first < 1) rt::argumentError("FT_AEMAXLEN", "first position below 1", args);
+    const long last = std::min(first + count - 1, size);
 
-  // Leading blanks of a text form never count, also for a text at a column.
-  const auto textForm = [&args](const rt::Value& value) {
-    if (!value.isText() && !value.isNumber() && !value.isDate() && !value.isLogical())
-      rt::argumentError("FT_AEMAXLEN", "element without a text form", args);
-    return rt::LTRIM(rt::TRANSFORM(value, "@X"));
-  };
+    // Leading blanks of a text form never count, also for a text at a column.
+    const auto textForm = [&args](const rt::Value& value) {
+      if (!value.isText() && !value.isNumber() && !value.isDate() && !value.isLogical())
+        rt::argumentError("FT_AEMAXLEN", "element without a text form", args);
+      return rt::LTRIM(rt::TRANSFORM(value, "@X"));
+    };
 
-  size_t longest = 0;
-  for (long position = first; position <= last; ++position) {
-    const rt::Value& element = elements[static_cast<size_t>(position - 1)];
-    size_t length = 0;
-    if (element.isText()) {
-      length = element.text().size();
-    } else if (element.isArray()) {
-      const rt::Array& row = element.arr();
-      if (column < 1 || column > long(row.size()))
-        rt::argumentError("FT_AEMAXLEN", "column outside an element", args);
-      length = textForm(row[static_cast<size_t>(column - 1)]).size();
-    } else {
-      length = textForm(element).size();
+    size_t longest = 0;
+    for (long position = first; position <= last; ++position) {
+      const rt::Value& element = elements[static_cast<size_t>(position - 1)];
+      size_t length = 0;
+      if (element.isText()) {
+        length = element.text().size();
+      } else if (element.isArray()) {
+        const rt::Array& row = element.arr();
+        if (column < 1 || column > long(row.size()))
+          rt::argumentError("FT_AEMAXLEN", "column outside an element", args);
+        length = textForm(row[static_cast<size_t>(column - 1)]).size();
+      } else {
+        length = textForm(element).size();
+      }
+      longest = std::max(longest, length);
     }
-    longest = std::max(longest, length);
-  }
-  return rt::Value(long(longest));
+    return rt::Value(long(longest));
+  });
 }
 
 void registerMessageBoxProcedures() {
-  rt::registerProcedure("WALERT", WALERT);
-  rt::registerProcedure("FT_AEMAXLEN", FT_AEMAXLEN);
+  rt::registerProcedures({
+      {"WALERT", WALERT},
+      {"FT_AEMAXLEN", FT_AEMAXLEN},
+  });
 }
 
 }  // namespace qzv

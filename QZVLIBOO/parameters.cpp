@@ -140,106 +140,112 @@ std::string writeNew(const NewValue& row) {
 
 }  // namespace
 
-rt::Value CARGAPARAM(const rt::Args&) {
-  rt::Frame frame("CARGAPARAM");
-  if (!NUSE({rt::Value("param"), rt::Value("par")}).logical()) return false;
-  for (tables::DBGOTOP(); !tables::EOF_(); tables::DBSKIP()) {
-    if (rt::LEFT(field("PUBLICO"), 1) != "S") continue;
-    const std::string name = rt::ALLTRIM(field("ITEM"));
-    if (!rt::isValidName(name)) continue;
-    const std::string type = rowType();
-    const std::string stored = field("VALOR");
-    rt::Value value;
-    if (type == "C")
-      value = rt::Value(stored);
-    else
-      value = numberOrDate(type, stored).value_or(rt::Value());
-    rt::declarePublic(name, value);
-  }
-  tables::DBCLOSEAREA();
-  return true;
+rt::Value CARGAPARAM(const rt::Args& args) {
+  return rt::procedure("CARGAPARAM", args, [&](const rt::Arguments&) -> rt::Value {
+    if (!NUSE({rt::Value("param"), rt::Value("par")}).logical()) return false;
+    for (tables::DBGOTOP(); !tables::EOF_(); tables::DBSKIP()) {
+      if (rt::LEFT(field("PUBLICO"), 1) != "S") continue;
+      const std::string name = rt::ALLTRIM(field("ITEM"));
+      if (!rt::isValidName(name)) continue;
+      const std::string type = rowType();
+      const std::string stored = field("VALOR");
+      rt::Value value;
+      if (type == "C")
+        value = rt::Value(stored);
+      else
+        value = numberOrDate(type, stored).value_or(rt::Value());
+      rt::declarePublic(name, value);
+    }
+    tables::DBCLOSEAREA();
+    return true;
+  });
 }
 
 rt::Value TRAEPARAM(const rt::Args& args) {
-  rt::Frame frame("TRAEPARAM");
-  const rt::Value& name = rt::arg(args, 0);
-  const rt::Value& fallback = rt::arg(args, 1);
-  const bool indexed = rt::missing(args, 2) ? true : rt::arg(args, 2).logical("TRAEPARAM");
-  ParamTableUse use;
+  return rt::procedure("TRAEPARAM", args, [&](const rt::Arguments& in) -> rt::Value {
+    const rt::Value& name = in[0];
+    const rt::Value& fallback = in[1];
+    const bool indexed = in.missing(2) ? true : in.logical(2);
+    ParamTableUse use;
 
-  if (isEmptyName(name, "TRAEPARAM")) {
-    gui::msgExclamation(kMissingName);
-    return fallback;
-  }
-  if (!tables::fileExists(kTableFile)) return fallback;
-  if (!use.open()) {
-    gui::msgExclamation(kOpenFailed);
-    return fallback;
-  }
-  if (!findParameter(rt::UPPER(name.text()), indexed)) return fallback;
+    if (isEmptyName(name, "TRAEPARAM")) {
+      gui::msgExclamation(kMissingName);
+      return fallback;
+    }
+    if (!tables::fileExists(kTableFile)) return fallback;
+    if (!use.open()) {
+      gui::msgExclamation(kOpenFailed);
+      return fallback;
+    }
+    if (!findParameter(rt::UPPER(name.text()), indexed)) return fallback;
 
-  const std::string type = rowType();
-  const std::string stored = field("VALOR");
-  if (type == "C") return rt::Value(rt::UPPER(rt::ALLTRIM(stored)));
-  if (auto value = numberOrDate(type, stored)) return *value;
-  gui::msgExclamation(kWrongType + rt::UPPER(field("TIPO")));
-  return fallback;
+    const std::string type = rowType();
+    const std::string stored = field("VALOR");
+    if (type == "C") return rt::Value(rt::UPPER(rt::ALLTRIM(stored)));
+    if (auto value = numberOrDate(type, stored)) return *value;
+    gui::msgExclamation(kWrongType + rt::UPPER(field("TIPO")));
+    return fallback;
+  });
 }
 
 rt::Value GRABAPARAM(const rt::Args& args) {
-  rt::Frame frame("GRABAPARAM");
-  const rt::Value& name = rt::arg(args, 0);
-  ParamTableUse use;
+  return rt::procedure("GRABAPARAM", args, [&](const rt::Arguments& in) -> rt::Value {
+    const rt::Value& name = in[0];
+    ParamTableUse use;
 
-  if (isEmptyName(name, "GRABAPARAM")) {
-    gui::msgExclamation(kMissingName);
-    return "E";
-  }
-  // Every argument is checked before anything is opened, so that a wrong
-  // one never leaves a half-written row behind.
-  const NewValue row{
-      rt::UPPER(name.text()),
-      rt::missing(args, 1) ? std::string("C") : rt::arg(args, 1).text("GRABAPARAM"),
-      rt::arg(args, 2).text("GRABAPARAM"),
-      rt::missing(args, 3) ? std::string("N") : rt::arg(args, 3).text("GRABAPARAM"),
-      rt::missing(args, 4) ? std::string() : rt::arg(args, 4).text("GRABAPARAM"),
-  };
-  const bool indexed = rt::missing(args, 5) ? true : rt::arg(args, 5).logical("GRABAPARAM");
+    if (isEmptyName(name, "GRABAPARAM")) {
+      gui::msgExclamation(kMissingName);
+      return "E";
+    }
+    // Every argument is checked before anything is opened, so that a wrong
+    // one never leaves a half-written row behind.
+    const NewValue row{
+        rt::UPPER(name.text()),
+        in.missing(1) ? std::string("C") : in.text(1),
+        in.text(2),
+        in.missing(3) ? std::string("N") : in.text(3),
+        in.missing(4) ? std::string() : in.text(4),
+    };
+    const bool indexed = in.missing(5) ? true : in.logical(5);
 
-  if (!tables::fileExists(kTableFile)) return "E";
-  if (!use.open()) {
-    gui::msgExclamation(kOpenFailed);
+    if (!tables::fileExists(kTableFile)) return "E";
+    if (!use.open()) {
+      gui::msgExclamation(kOpenFailed);
+      return "E";
+    }
+    if (!beginsWithTypeLetter(row.type)) {
+      gui::msgExclamation(kWrongType + row.type);
+      return "E";
+    }
+    switch (findOrLockForAppend([&] { return findParameter(row.upperName, indexed); })) {
+      case RowSearch::Found:
+        return writeFound(row);
+      case RowSearch::Missing:
+        return writeNew(row);
+      case RowSearch::LockRefused:
+        break;
+    }
     return "E";
-  }
-  if (!beginsWithTypeLetter(row.type)) {
-    gui::msgExclamation(kWrongType + row.type);
-    return "E";
-  }
-  switch (findOrLockForAppend([&] { return findParameter(row.upperName, indexed); })) {
-    case RowSearch::Found:
-      return writeFound(row);
-    case RowSearch::Missing:
-      return writeNew(row);
-    case RowSearch::LockRefused:
-      break;
-  }
-  return "E";
+  });
 }
 
-rt::Value MANE_PARAM(const rt::Args&) {
-  rt::Frame frame("MANE_PARAM");
-  const bool opened =
-      ABREBASE({rt::Value("param"), rt::Value("param"), rt::Value(0), rt::Value(false)}).logical();
-  if (opened) gui::tableEditor("param", "Parametros del Sistema");
-  CIERRA({});
-  return {};
+rt::Value MANE_PARAM(const rt::Args& args) {
+  return rt::procedure("MANE_PARAM", args, [&](const rt::Arguments&) -> rt::Value {
+    const bool opened =
+        ABREBASE({rt::Value("param"), rt::Value("param"), rt::Value(0), rt::Value(false)}).logical();
+    if (opened) gui::tableEditor("param", "Parametros del Sistema");
+    CIERRA({});
+    return {};
+  });
 }
 
 void registerParameterProcedures() {
-  rt::registerProcedure("CARGAPARAM", CARGAPARAM);
-  rt::registerProcedure("TRAEPARAM", TRAEPARAM);
-  rt::registerProcedure("GRABAPARAM", GRABAPARAM);
-  rt::registerProcedure("MANE_PARAM", MANE_PARAM);
+  rt::registerProcedures({
+      {"CARGAPARAM", CARGAPARAM},
+      {"TRAEPARAM", TRAEPARAM},
+      {"GRABAPARAM", GRABAPARAM},
+      {"MANE_PARAM", MANE_PARAM},
+  });
 }
 
 }  // namespace qzv

@@ -67,56 +67,64 @@ rt::Value converted(const std::string& text, const std::string& typeLetter) {
 }  // namespace
 
 rt::Value ISREGISTRYKEY(const rt::Args& args) {
-  rt::Frame frame("ISREGISTRYKEY");
-  return openKey(args).isOpen();
+  return rt::procedure("ISREGISTRYKEY", args, [&](const rt::Arguments&) -> rt::Value {
+    return openKey(args).isOpen();
+  });
 }
 
 rt::Value CREATEREGISTRYKEY(const rt::Args& args) {
-  rt::Frame frame("CREATEREGISTRYKEY");
-  return os::RegistryKey::create(rootKeyOf(rt::arg(args, 0)), pathOf(rt::arg(args, 1))).isOpen();
+  return rt::procedure("CREATEREGISTRYKEY", args, [&](const rt::Arguments& in) -> rt::Value {
+    return os::RegistryKey::create(rootKeyOf(in[0]), pathOf(in[1])).isOpen();
+  });
 }
 
 rt::Value GETREGISTRYVALUE(const rt::Args& args) {
-  rt::Frame frame("GETREGISTRYVALUE");
-  os::RegistryKey key = openKey(args);
-  if (!key.isOpen()) return rt::Value();
-  std::string name = textArgument(args, 2, "", "GETREGISTRYVALUE");
-  std::string typeLetter = textArgument(args, 3, "C", "GETREGISTRYVALUE");
-  os::RegistryValue value;
-  if (key.queryValue(name, value) != os::ERROR_SUCCESS) return rt::Value();
-  return converted(textOf(value), typeLetter);
+  return rt::procedure("GETREGISTRYVALUE", args, [&](const rt::Arguments&) -> rt::Value {
+    os::RegistryKey key = openKey(args);
+    if (!key.isOpen()) return rt::Value();
+    std::string name = textArgument(args, 2, "", "GETREGISTRYVALUE");
+    std::string typeLetter = textArgument(args, 3, "C", "GETREGISTRYVALUE");
+    os::RegistryValue value;
+    if (key.queryValue(name, value) != os::ERROR_SUCCESS) return rt::Value();
+    return converted(textOf(value), typeLetter);
+  });
 }
 
 rt::Value SETREGISTRYVALUE(const rt::Args& args) {
-  rt::Frame frame("SETREGISTRYVALUE");
-  std::string text = storedText(args);
-  os::RegistryKey key = openKey(args);
-  if (!key.isOpen()) return false;
-  std::string name = textArgument(args, 2, "", "SETREGISTRYVALUE");
-  return key.setValue(name, os::stringValue(text)) == os::ERROR_SUCCESS;
+  return rt::procedure("SETREGISTRYVALUE", args, [&](const rt::Arguments&) -> rt::Value {
+    std::string text = storedText(args);
+    os::RegistryKey key = openKey(args);
+    if (!key.isOpen()) return false;
+    std::string name = textArgument(args, 2, "", "SETREGISTRYVALUE");
+    return key.setValue(name, os::stringValue(text)) == os::ERROR_SUCCESS;
+  });
 }
 
 rt::Value DELETEREGISTRYVAR(const rt::Args& args) {
-  rt::Frame frame("DELETEREGISTRYVAR");
-  os::RegistryKey key = openKey(args);
-  if (!key.isOpen()) return false;
-  return key.deleteValue(textArgument(args, 2, "", "DELETEREGISTRYVAR")) == os::ERROR_SUCCESS;
+  return rt::procedure("DELETEREGISTRYVAR", args, [&](const rt::Arguments&) -> rt::Value {
+    os::RegistryKey key = openKey(args);
+    if (!key.isOpen()) return false;
+    return key.deleteValue(textArgument(args, 2, "", "DELETEREGISTRYVAR")) == os::ERROR_SUCCESS;
+  });
 }
 
 rt::Value DELETEREGISTRYKEY(const rt::Args& args) {
-  rt::Frame frame("DELETEREGISTRYKEY");
-  os::RegistryKey key = openKey(args);
-  if (!key.isOpen()) return false;
-  return key.deleteSubkey(rt::arg(args, 2).text("DELETEREGISTRYKEY")) == os::ERROR_SUCCESS;
+  return rt::procedure("DELETEREGISTRYKEY", args, [&](const rt::Arguments& in) -> rt::Value {
+    os::RegistryKey key = openKey(args);
+    if (!key.isOpen()) return false;
+    return key.deleteSubkey(in.text(2)) == os::ERROR_SUCCESS;
+  });
 }
 
 void registerRegistryProcedures() {
-  rt::registerProcedure("ISREGISTRYKEY", ISREGISTRYKEY);
-  rt::registerProcedure("CREATEREGISTRYKEY", CREATEREGISTRYKEY);
-  rt::registerProcedure("GETREGISTRYVALUE", GETREGISTRYVALUE);
-  rt::registerProcedure("SETREGISTRYVALUE", SETREGISTRYVALUE);
-  rt::registerProcedure("DELETEREGISTRYVAR", DELETEREGISTRYVAR);
-  rt::registerProcedure("DELETEREGISTRYKEY", DELETEREGISTRYKEY);
+  rt::registerProcedures({
+      {"ISREGISTRYKEY", ISREGISTRYKEY},
+      {"CREATEREGISTRYKEY", CREATEREGISTRYKEY},
+      {"GETREGISTRYVALUE", GETREGISTRYVALUE},
+      {"SETREGISTRYVALUE", SETREGISTRYVALUE},
+      {"DELETEREGISTRYVAR", DELETEREGISTRYVAR},
+      {"DELETEREGISTRYKEY", DELETEREGISTRYKEY},
+  });
 }
 
 }  // namespace qzv

@@ -29,30 +29,34 @@ bool switchOn(const rt::Args& args, size_t index, const char* operation) {
 }  // namespace
 
 rt::Value PIEPAG(const rt::Args& args) {
-  rt::Frame frame("PIEPAG");
-  rt::Value paper = rt::missing(args, 1) ? rt::Value("A4") : rt::arg(args, 1);
-  rt::Value page = rt::missing(args, 0) ? rt::read("HOJAI") : rt::arg(args, 0);
+  return rt::procedure("PIEPAG", args, [&](const rt::Arguments& in) -> rt::Value {
+    rt::Value paper = in.missing(1) ? rt::Value("A4") : in[1];
+    rt::Value page = in.missing(0) ? rt::read("HOJAI") : in[0];
 
-  bool legal = rt::textEquals(paper.text("PIEPAG"), "LEGAL");
-  int ruleRow = legal ? 85 : 65;
-  printData(ruleRow, 0, std::string(kRuleWidth, kMacron), kRuleSize);
-  if (switchOn(args, 2, "PIEPAG")) {
-    printData(ruleRow + 1, kPageColumn, kPageLabel + rt::STR(page.num("STR"), 4, 0));
-  }
-  return rt::Value();
+    bool legal = rt::textEquals(paper.text("PIEPAG"), "LEGAL");
+    int ruleRow = legal ? 85 : 65;
+    printData(ruleRow, 0, std::string(kRuleWidth, kMacron), kRuleSize);
+    if (switchOn(args, 2, "PIEPAG")) {
+      printData(ruleRow + 1, kPageColumn, kPageLabel + rt::STR(page.num("STR"), 4, 0));
+    }
+    return rt::Value();
+  });
 }
 
 rt::Value TIT_LIS(const rt::Args& args) {
-  rt::Frame frame("TIT_LIS");
-  rt::Value date = rt::missing(args, 0) ? rt::Value(rt::DATE()) : rt::arg(args, 0);
-  printData(0, 0, rt::read("DE1"));
-  if (switchOn(args, 1, "TIT_LIS")) printData(0, kDateColumn, date);
-  return rt::Value();
+  return rt::procedure("TIT_LIS", args, [&](const rt::Arguments& in) -> rt::Value {
+    rt::Value date = in.missing(0) ? rt::Value(rt::DATE()) : in[0];
+    printData(0, 0, rt::read("DE1"));
+    if (switchOn(args, 1, "TIT_LIS")) printData(0, kDateColumn, date);
+    return rt::Value();
+  });
 }
 
 void registerReportProcedures() {
-  rt::registerProcedure("PIEPAG", PIEPAG);
-  rt::registerProcedure("TIT_LIS", TIT_LIS);
+  rt::registerProcedures({
+      {"PIEPAG", PIEPAG},
+      {"TIT_LIS", TIT_LIS},
+  });
 }
 
 }  // namespace qzv

@@ -14,29 +14,34 @@ void openWithUrlHandler(const std::string& address) {
 }  // namespace
 
 rt::Value ABRIRWEB(const rt::Args& args) {
-  rt::Frame frame("ABRIRWEB");
-  openWithUrlHandler(rt::arg(args, 0).text("ABRIRWEB"));
-  return rt::Value();
+  return rt::procedure("ABRIRWEB", args, [&](const rt::Arguments& in) -> rt::Value {
+    openWithUrlHandler(in.text(0));
+    return rt::Value();
+  });
 }
 
 rt::Value ENVIOEMAIL(const rt::Args& args) {
-  rt::Frame frame("ENVIOEMAIL");
-  openWithUrlHandler("mailto:" + rt::arg(args, 0).text("ENVIOEMAIL"));
-  return rt::Value();
+  return rt::procedure("ENVIOEMAIL", args, [&](const rt::Arguments& in) -> rt::Value {
+    openWithUrlHandler("mailto:" + in.text(0));
+    return rt::Value();
+  });
 }
 
 rt::Value CREATEOBJECT(const rt::Args& args) {
-  rt::Frame frame("CREATEOBJECT");
-  const rt::Value& programId = rt::arg(args, 0);
-  // The object is only tried: it goes again as soon as it is made.
-  if (programId.isText()) os::createOleObject(programId.text());
-  return rt::Value();
+  return rt::procedure("CREATEOBJECT", args, [&](const rt::Arguments& in) -> rt::Value {
+    const rt::Value& programId = in[0];
+    // The object is only tried: it goes again as soon as it is made.
+    if (programId.isText()) os::createOleObject(programId.text());
+    return rt::Value();
+  });
 }
 
 void registerShellHelperProcedures() {
-  rt::registerProcedure("ABRIRWEB", ABRIRWEB);
-  rt::registerProcedure("ENVIOEMAIL", ENVIOEMAIL);
-  rt::registerProcedure("CREATEOBJECT", CREATEOBJECT);
+  rt::registerProcedures({
+      {"ABRIRWEB", ABRIRWEB},
+      {"ENVIOEMAIL", ENVIOEMAIL},
+      {"CREATEOBJECT", CREATEOBJECT},
+  });
 }
 
 }  // namespace qzv

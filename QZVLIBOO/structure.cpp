@@ -309,37 +309,41 @@ bool settleInterruptedRebuild(const std::string& base) {
 }  // namespace
 
 rt::Value ACTUESTRUC(const rt::Args& args) {
-  rt::Frame frame(kProcedure);
-  const std::string name = rt::ALLTRIM(rt::arg(args, 0).text(kProcedure));
-  const std::string base = rt::read("DE88").text(kProcedure) + name;
-  const rt::Value wanted = rt::read("ADBF");
-  if (!wanted.isArray()) rt::argumentError(kProcedure, "ADBF is not a structure array", {wanted});
-  rt::assign("CBASEACT", base + ".dbf");
-  rt::assign("CARCHACT", base + ".DBF");
+  return rt::procedure(kProcedure, args, [&](const rt::Arguments& in) -> rt::Value {
+    const std::string name = rt::ALLTRIM(in.text(0));
+    const std::string base = rt::read("DE88").text(kProcedure) + name;
+    const rt::Value wanted = rt::read("ADBF");
+    if (!wanted.isArray()) rt::argumentError(kProcedure, "ADBF is not a structure array", {wanted});
+    rt::assign("CBASEACT", base + ".dbf");
+    rt::assign("CARCHACT", base + ".DBF");
 
-  if (!settleInterruptedRebuild(base)) return {};
-  if (!os::fileExists(base + ".dbf")) {
-    tables::DBCREATE(base + ".dbf", wanted);
+    if (!settleInterruptedRebuild(base)) return {};
+    if (!os::fileExists(base + ".dbf")) {
+      tables::DBCREATE(base + ".dbf", wanted);
+      return {};
+    }
+    // Compared with what creation makes of it, so that a structure that
+    // creation corrects (a date of width 10) matches the table it made.
+    const rt::Value created = tables::createdStructure(wanted);
+    const std::optional<rt::Value> current = currentStructure(base);
+    if (current && !everyFieldMatches(created, *current)) rebuild(base, wanted);
     return {};
-  }
-  // Compared with what creation makes of it, so that a structure that
-  // creation corrects (a date of width 10) matches the table it made.
-  const rt::Value created = tables::createdStructure(wanted);
-  const std::optional<rt::Value> current = currentStructure(base);
-  if (current && !everyFieldMatches(created, *current)) rebuild(base, wanted);
-  return {};
+  });
 }
 
-rt::Value VEREGIS(const rt::Args&) {
-  rt::Frame frame("VEREGIS");
-  const double counted = rt::findVar("NACTUAL").value_or(rt::Value()).num("VEREGIS");
-  rt::assign("NACTUAL", rt::Value(counted + 1));
-  return true;
+rt::Value VEREGIS(const rt::Args& args) {
+  return rt::procedure("VEREGIS", args, [&](const rt::Arguments&) -> rt::Value {
+    const double counted = rt::findVar("NACTUAL").value_or(rt::Value()).num("VEREGIS");
+    rt::assign("NACTUAL", rt::Value(counted + 1));
+    return true;
+  });
 }
 
 void registerStructureProcedures() {
-  rt::registerProcedure("ACTUESTRUC", ACTUESTRUC);
-  rt::registerProcedure("VEREGIS", VEREGIS);
+  rt::registerProcedures({
+      {"ACTUESTRUC", ACTUESTRUC},
+      {"VEREGIS", VEREGIS},
+  });
 }
 
 }  // namespace qzv

@@ -39,104 +39,114 @@ TableFiles tableFiles(const std::string& name) {
 }
 
 rt::Value ABREBASE(const rt::Args& args) {
-  rt::Frame frame("ABREBASE");
-  const std::string& name = rt::arg(args, 0).text("ABREBASE");
-  const bool aliasGiven = !rt::missing(args, 1);
-  std::string alias = aliasGiven ? rt::arg(args, 1).text("ABREBASE") : std::string();
-  const double mode = rt::missing(args, 2) ? 0 : rt::arg(args, 2).num("ABREBASE");
-  const bool withIndex = rt::missing(args, 3) ? true : rt::arg(args, 3).logical("ABREBASE");
-  const bool fatal = rt::missing(args, 4) ? false : rt::arg(args, 4).logical("ABREBASE");
+  return rt::procedure("ABREBASE", args, [&](const rt::Arguments& in) -> rt::Value {
+    const std::string& name = in.text(0);
+    const bool aliasGiven = !in.missing(1);
+    std::string alias = aliasGiven ? in.text(1) : std::string();
+    const double mode = in.missing(2) ? 0 : in.num(2);
+    const bool withIndex = in.missing(3) ? true : in.logical(3);
+    const bool fatal = in.missing(4) ? false : in.logical(4);
 
-  const TableFiles files = tableFiles(name);
-  rt::assign("CDBF", files.dbf);
-  rt::assign("CCDX", files.cdx);
+    const TableFiles files = tableFiles(name);
+    rt::assign("CDBF", files.dbf);
+    rt::assign("CCDX", files.cdx);
 
-  if (!tables::fileExists(files.dbf)) {
-    gui::msgInfo("Archivo " + files.dbf + " no encontrado... no puede seguir el programa.", "Error");
-    if (fatal) gui::releaseAllWindows();
-    return false;
-  }
-  if (!aliasGiven) alias = files.defaultAlias;
+    if (!tables::fileExists(files.dbf)) {
+      gui::msgInfo("Archivo " + files.dbf + " no encontrado... no puede seguir el programa.", "Error");
+      if (fatal) gui::releaseAllWindows();
+      return false;
+    }
+    if (!aliasGiven) alias = files.defaultAlias;
 
-  for (;;) {
-    closeAlias(alias);
-    if (tables::DBUSEAREA(true, files.dbf, alias, mode != kExclusiveMode)) break;
-    if (!askRetry(files.dbf)) return false;
-  }
-  if (withIndex && tables::fileExists(files.cdx)) {
-    tables::DBSETINDEX(files.cdx);
-    tables::ORDSETFOCUS(rt::Value(1));
-  }
-  return true;
+    for (;;) {
+      closeAlias(alias);
+      if (tables::DBUSEAREA(true, files.dbf, alias, mode != kExclusiveMode)) break;
+      if (!askRetry(files.dbf)) return false;
+    }
+    if (withIndex && tables::fileExists(files.cdx)) {
+      tables::DBSETINDEX(files.cdx);
+      tables::ORDSETFOCUS(rt::Value(1));
+    }
+    return true;
+  });
 }
 
 rt::Value NUSE(const rt::Args& args) {
-  rt::Frame frame("NUSE");
-  const bool exclusive = rt::missing(args, 2) ? false : rt::arg(args, 2).logical("NUSE");
-  return ABREBASE({rt::arg(args, 0), rt::arg(args, 1), rt::Value(exclusive ? kExclusiveMode : 0)});
+  return rt::procedure("NUSE", args, [&](const rt::Arguments& in) -> rt::Value {
+    const bool exclusive = in.missing(2) ? false : in.logical(2);
+    return ABREBASE({in[0], in[1], rt::Value(exclusive ? kExclusiveMode : 0)});
+  });
 }
 
-rt::Value CIERRA(const rt::Args&) {
-  rt::Frame frame("CIERRA");
-  ALVOLVER({});
-  tables::DBCOMMITALL();
-  tables::DBCLOSEALL();
-  return {};
+rt::Value CIERRA(const rt::Args& args) {
+  return rt::procedure("CIERRA", args, [&](const rt::Arguments&) -> rt::Value {
+    ALVOLVER({});
+    tables::DBCOMMITALL();
+    tables::DBCLOSEALL();
+    return {};
+  });
 }
 
-rt::Value ALVOLVER(const rt::Args&) {
-  rt::Frame frame("ALVOLVER");
-  tables::DBUNLOCKALL();
-  rt::SET(rt::kSetAutoOpen, "ON");
-  return {};
+rt::Value ALVOLVER(const rt::Args& args) {
+  return rt::procedure("ALVOLVER", args, [&](const rt::Arguments&) -> rt::Value {
+    tables::DBUNLOCKALL();
+    rt::SET(rt::kSetAutoOpen, "ON");
+    return {};
+  });
 }
 
-rt::Value ALSALIR(const rt::Args&) {
-  rt::Frame frame("ALSALIR");
-  rt::SET(rt::kSetDeleted, "ON");
-  rt::SET(rt::kSetSoftSeek, "OFF");
-  rt::SET(rt::kSetAutoOpen, "ON");
-  return {};
+rt::Value ALSALIR(const rt::Args& args) {
+  return rt::procedure("ALSALIR", args, [&](const rt::Arguments&) -> rt::Value {
+    rt::SET(rt::kSetDeleted, "ON");
+    rt::SET(rt::kSetSoftSeek, "OFF");
+    rt::SET(rt::kSetAutoOpen, "ON");
+    return {};
+  });
 }
 
 rt::Value MYUNLOCK(const rt::Args& args) {
-  rt::Frame frame("MYUNLOCK");
-  if (rt::missing(args, 0))
-    tables::DBUNLOCK();
-  else
-    tables::DBUNLOCKALL();
-  tables::DBCOMMITALL();
-  return {};
+  return rt::procedure("MYUNLOCK", args, [&](const rt::Arguments& in) -> rt::Value {
+    if (in.missing(0))
+      tables::DBUNLOCK();
+    else
+      tables::DBUNLOCKALL();
+    tables::DBCOMMITALL();
+    return {};
+  });
 }
 
-rt::Value SAVESETDB(const rt::Args&) {
-  rt::Frame frame("SAVESETDB");
-  return rt::Value::array(
-      {rt::Value(tables::ALIAS()), rt::Value(tables::INDEXORD()), rt::Value(tables::RECNO())});
+rt::Value SAVESETDB(const rt::Args& args) {
+  return rt::procedure("SAVESETDB", args, [&](const rt::Arguments&) -> rt::Value {
+    return rt::Value::array(
+        {rt::Value(tables::ALIAS()), rt::Value(tables::INDEXORD()), rt::Value(tables::RECNO())});
+  });
 }
 
 rt::Value RESTSETDB(const rt::Args& args) {
-  rt::Frame frame("RESTSETDB");
-  const rt::Array& state = rt::arg(args, 0).arr("RESTSETDB");
-  if (state.size() < 3) rt::argumentError("RESTSETDB", "a work-area state has three elements", args);
-  const std::string& alias = state[0].text("RESTSETDB");
-  const double order = state[1].num("RESTSETDB");
-  const double recno = state[2].num("RESTSETDB");
-  tables::DBSELECTAREA(alias);
-  tables::DBSETORDER(static_cast<int>(order));
-  tables::DBGOTO(static_cast<long>(recno));
-  return {};
+  return rt::procedure("RESTSETDB", args, [&](const rt::Arguments& in) -> rt::Value {
+    const rt::Array& state = in.arr(0);
+    if (state.size() < 3) rt::argumentError("RESTSETDB", "a work-area state has three elements", args);
+    const std::string& alias = state[0].text("RESTSETDB");
+    const double order = state[1].num("RESTSETDB");
+    const double recno = state[2].num("RESTSETDB");
+    tables::DBSELECTAREA(alias);
+    tables::DBSETORDER(static_cast<int>(order));
+    tables::DBGOTO(static_cast<long>(recno));
+    return {};
+  });
 }
 
 void registerTableProcedures() {
-  rt::registerProcedure("ABREBASE", ABREBASE);
-  rt::registerProcedure("NUSE", NUSE);
-  rt::registerProcedure("CIERRA", CIERRA);
-  rt::registerProcedure("ALVOLVER", ALVOLVER);
-  rt::registerProcedure("ALSALIR", ALSALIR);
-  rt::registerProcedure("MYUNLOCK", MYUNLOCK);
-  rt::registerProcedure("SAVESETDB", SAVESETDB);
-  rt::registerProcedure("RESTSETDB", RESTSETDB);
+  rt::registerProcedures({
+      {"ABREBASE", ABREBASE},
+      {"NUSE", NUSE},
+      {"CIERRA", CIERRA},
+      {"ALVOLVER", ALVOLVER},
+      {"ALSALIR", ALSALIR},
+      {"MYUNLOCK", MYUNLOCK},
+      {"SAVESETDB", SAVESETDB},
+      {"RESTSETDB", RESTSETDB},
+  });
 }
 
 }  // namespace qzv

@@ -50,17 +50,18 @@ std::string temporaryFileName(double seconds, const std::string& time, const std
 }
 
 rt::Value NOMBREAZAR(const rt::Args& args) {
-  rt::Frame frame("NOMBREAZAR");
-  const std::string extension = rt::missing(args, 0) ? "TMP" : args[0].text("NOMBREAZAR");
-  const bool inTempFolder = rt::missing(args, 1) ? true : args[1].logical("NOMBREAZAR");
-  const bool show = rt::missing(args, 2) ? false : args[2].logical("NOMBREAZAR");
+  return rt::procedure("NOMBREAZAR", args, [&](const rt::Arguments& in) -> rt::Value {
+    const std::string extension = in.missing(0) ? "TMP" : args[0].text("NOMBREAZAR");
+    const bool inTempFolder = in.missing(1) ? true : args[1].logical("NOMBREAZAR");
+    const bool show = in.missing(2) ? false : args[2].logical("NOMBREAZAR");
 
-  std::string folder = inTempFolder ? os::tempFolder() : "";
-  if (inTempFolder && folder.back() != '/') folder += '/';
-  const std::string name =
-      createFirstFree(folder, temporaryFileName(rt::SECONDS(), rt::TIME(), extension), extension);
-  if (show) gui::msgBox(name, "FUNCION NOMBREAZAR");
-  return rt::Value(name);
+    std::string folder = inTempFolder ? os::tempFolder() : "";
+    if (inTempFolder && folder.back() != '/') folder += '/';
+    const std::string name =
+        createFirstFree(folder, temporaryFileName(rt::SECONDS(), rt::TIME(), extension), extension);
+    if (show) gui::msgBox(name, "FUNCION NOMBREAZAR");
+    return rt::Value(name);
+  });
 }
 
 void registerTemporaryNameProcedures() { rt::registerProcedure("NOMBREAZAR", NOMBREAZAR); }

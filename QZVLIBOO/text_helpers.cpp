@@ -27,46 +27,51 @@ bool tracing() { return rt::read("LDEBUG").logical("LDEBUG"); }
 }  // namespace
 
 rt::Value FT_AT3(const rt::Args& args) {
-  rt::Frame frame("FT_AT3");
-  const std::string& search = rt::arg(args, 0).text("FT_AT3");
-  const std::string& target = rt::arg(args, 1).text("FT_AT3");
-  const double occurrence = rt::missing(args, 2) ? 1 : args[2].num("FT_AT3");
-  const bool caseSensitive = rt::missing(args, 3) ? true : args[3].logical("FT_AT3");
-  return rt::Value(occurrenceStart(search, target, occurrence, caseSensitive));
+  return rt::procedure("FT_AT3", args, [&](const rt::Arguments& in) -> rt::Value {
+    const std::string& search = in.text(0);
+    const std::string& target = in.text(1);
+    const double occurrence = in.missing(2) ? 1 : args[2].num("FT_AT3");
+    const bool caseSensitive = in.missing(3) ? true : args[3].logical("FT_AT3");
+    return rt::Value(occurrenceStart(search, target, occurrence, caseSensitive));
+  });
 }
 
 rt::Value TOMAMEDIO(const rt::Args& args) {
-  rt::Frame frame("TOMAMEDIO");
-  const std::string& text = rt::arg(args, 0).text("TOMAMEDIO");
-  const std::string& separator = rt::arg(args, 1).text("TOMAMEDIO");
-  const double index = rt::arg(args, 2).num("TOMAMEDIO");
-  const std::string working = separator + text + separator;
+  return rt::procedure("TOMAMEDIO", args, [&](const rt::Arguments& in) -> rt::Value {
+    const std::string& text = in.text(0);
+    const std::string& separator = in.text(1);
+    const double index = in.num(2);
+    const std::string working = separator + text + separator;
 
-  if (tracing()) WALERT({rt::Value("ENTRADA;" + text + ";" + separator + ";" + rt::STRZERO(index, 2))});
+    if (tracing()) WALERT({rt::Value("ENTRADA;" + text + ";" + separator + ";" + rt::STRZERO(index, 2))});
 
-  const long start = occurrenceStart(separator, working, index + 1, false) - 1;
-  const long end = occurrenceStart(separator, working, index + 2, false) - 1;
-  const long length = end - start - 1;
-  std::string field;
-  if (length > 0 && start >= 0 && start < long(text.size())) field = text.substr(size_t(start), size_t(length));
+    const long start = occurrenceStart(separator, working, index + 1, false) - 1;
+    const long end = occurrenceStart(separator, working, index + 2, false) - 1;
+    const long length = end - start - 1;
+    std::string field;
+    if (length > 0 && start >= 0 && start < long(text.size())) field = text.substr(size_t(start), size_t(length));
 
-  if (tracing()) WALERT({rt::Value("SALIDA;" + field)});
-  return rt::Value(field);
+    if (tracing()) WALERT({rt::Value("SALIDA;" + field)});
+    return rt::Value(field);
+  });
 }
 
 rt::Value AGREGASEP(const rt::Args& args) {
-  rt::Frame frame("AGREGASEP");
-  if (rt::missing(args, 0)) return rt::Value("");
-  const std::string& path = args[0].text("AGREGASEP");
-  if (rt::isEmptyText(path)) return rt::Value("");
-  if (path.back() == '\\') return rt::Value(path);
-  return rt::Value(path + "\\");
+  return rt::procedure("AGREGASEP", args, [&](const rt::Arguments& in) -> rt::Value {
+    if (in.missing(0)) return rt::Value("");
+    const std::string& path = args[0].text("AGREGASEP");
+    if (rt::isEmptyText(path)) return rt::Value("");
+    if (path.back() == '\\') return rt::Value(path);
+    return rt::Value(path + "\\");
+  });
 }
 
 void registerTextHelperProcedures() {
-  rt::registerProcedure("FT_AT3", FT_AT3);
-  rt::registerProcedure("TOMAMEDIO", TOMAMEDIO);
-  rt::registerProcedure("AGREGASEP", AGREGASEP);
+  rt::registerProcedures({
+      {"FT_AT3", FT_AT3},
+      {"TOMAMEDIO", TOMAMEDIO},
+      {"AGREGASEP", AGREGASEP},
+  });
 }
 
 }  // namespace qzv

@@ -32,66 +32,74 @@ std::string numberText(const rt::Value& number, const rt::Value& switchValue) {
 }  // namespace
 
 rt::Value ALENG(const rt::Args& args) {
-  rt::Frame frame("ALENG");
-  const rt::Array& elements = rt::arg(args, 0).arr("ALENG");
-  long count = 0;
-  while (count < long(elements.size()) && !elements[size_t(count)].isNil()) ++count;
-  return rt::Value(count);
+  return rt::procedure("ALENG", args, [&](const rt::Arguments& in) -> rt::Value {
+    const rt::Array& elements = in.arr(0);
+    long count = 0;
+    while (count < long(elements.size()) && !elements[size_t(count)].isNil()) ++count;
+    return rt::Value(count);
+  });
 }
 
 rt::Value VALMES(const rt::Args& args) {
-  rt::Frame frame("VALMES");
-  const double number = rt::arg(args, 0).num("VALMES");
-  return rt::Value(!(number < 1 || number > 12));
+  return rt::procedure("VALMES", args, [&](const rt::Arguments& in) -> rt::Value {
+    const double number = in.num(0);
+    return rt::Value(!(number < 1 || number > 12));
+  });
 }
 
 rt::Value VALORADECUADO(const rt::Args& args) {
-  rt::Frame frame("VALORADECUADO");
-  const rt::Value& number = rt::arg(args, 0);
-  if (number.isNil()) return rt::Value(" ");
-  const double decimals = numberOr(rt::arg(args, 1), 0, "VALORADECUADO");
-  if (std::isnan(decimals)) {
-    rt::argumentError("VALORADECUADO", "the count of decimals is not a number", args);
-  }
-  // Clamped before it becomes an int: a count beyond the width gives the
-  // asterisks of a number too wide, below 0 no decimals.
-  const int count = int(std::clamp(decimals, 0.0, double(kAdequateWidth)));
-  return rt::Value(rt::ALLTRIM(rt::STR(number.num("VALORADECUADO"), kAdequateWidth, count)));
+  return rt::procedure("VALORADECUADO", args, [&](const rt::Arguments& in) -> rt::Value {
+    const rt::Value& number = in[0];
+    if (number.isNil()) return rt::Value(" ");
+    const double decimals = numberOr(in[1], 0, "VALORADECUADO");
+    if (std::isnan(decimals)) {
+      rt::argumentError("VALORADECUADO", "the count of decimals is not a number", args);
+    }
+    // Clamped before it becomes an int: a count beyond the width gives the
+    // asterisks of a number too wide, below 0 no decimals.
+    const int count = int(std::clamp(decimals, 0.0, double(kAdequateWidth)));
+    return rt::Value(rt::ALLTRIM(rt::STR(number.num("VALORADECUADO"), kAdequateWidth, count)));
+  });
 }
 
 rt::Value VALORADECUADOSTR(const rt::Args& args) {
-  rt::Frame frame("VALORADECUADOSTR");
-  const rt::Value& value = rt::arg(args, 0);
-  switch (value.typeLetter()) {
-    case 'N': return rt::Value(numberText(value, rt::arg(args, 1)));
-    case 'C': return rt::Value(rt::ALLTRIM(rt::UPPER(value.text())));
-    case 'D': return rt::Value(rt::DTOC(value.date()));
-    case 'L': return rt::Value(value.logical() ? "S" : "N");
-    default: return rt::Value("");
-  }
+  return rt::procedure("VALORADECUADOSTR", args, [&](const rt::Arguments& in) -> rt::Value {
+    const rt::Value& value = in[0];
+    switch (value.typeLetter()) {
+      case 'N': return rt::Value(numberText(value, in[1]));
+      case 'C': return rt::Value(rt::ALLTRIM(rt::UPPER(value.text())));
+      case 'D': return rt::Value(rt::DTOC(value.date()));
+      case 'L': return rt::Value(value.logical() ? "S" : "N");
+      default: return rt::Value("");
+    }
+  });
 }
 
 rt::Value VALORADECUADONUM(const rt::Args& args) {
-  rt::Frame frame("VALORADECUADONUM");
-  if (!rt::missing(args, 0)) return args[0];
-  if (!rt::missing(args, 1)) return args[1];
-  return rt::Value(0);
+  return rt::procedure("VALORADECUADONUM", args, [&](const rt::Arguments& in) -> rt::Value {
+    if (!in.missing(0)) return args[0];
+    if (!in.missing(1)) return args[1];
+    return rt::Value(0);
+  });
 }
 
 rt::Value FECHASQL(const rt::Args& args) {
-  rt::Frame frame("FECHASQL");
-  const rt::Date date = rt::missing(args, 0) ? rt::DATE() : args[0].date("FECHASQL");
-  const std::string digits = rt::DTOS(date);
-  return rt::Value(digits.substr(0, 4) + "-" + digits.substr(4, 2) + "-" + digits.substr(6, 2));
+  return rt::procedure("FECHASQL", args, [&](const rt::Arguments& in) -> rt::Value {
+    const rt::Date date = in.missing(0) ? rt::DATE() : args[0].date("FECHASQL");
+    const std::string digits = rt::DTOS(date);
+    return rt::Value(digits.substr(0, 4) + "-" + digits.substr(4, 2) + "-" + digits.substr(6, 2));
+  });
 }
 
 void registerValueHelperProcedures() {
-  rt::registerProcedure("ALENG", ALENG);
-  rt::registerProcedure("VALMES", VALMES);
-  rt::registerProcedure("VALORADECUADO", VALORADECUADO);
-  rt::registerProcedure("VALORADECUADOSTR", VALORADECUADOSTR);
-  rt::registerProcedure("VALORADECUADONUM", VALORADECUADONUM);
-  rt::registerProcedure("FECHASQL", FECHASQL);
+  rt::registerProcedures({
+      {"ALENG", ALENG},
+      {"VALMES", VALMES},
+      {"VALORADECUADO", VALORADECUADO},
+      {"VALORADECUADOSTR", VALORADECUADOSTR},
+      {"VALORADECUADONUM", VALORADECUADONUM},
+      {"FECHASQL", FECHASQL},
+  });
 }
 
 }  // namespace qzv

@@ -4,7 +4,9 @@
 namespace movira {
 
 void registerProcedures() {
-  rt::registerProcedure("MAIN", MAIN);
+  rt::registerProcedures({
+      {"MAIN", MAIN},
+  });
 }
 
 }  // namespace movira
