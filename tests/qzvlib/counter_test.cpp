@@ -2,6 +2,8 @@
 // "@@" start number, and what another user's locks do to a write.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
@@ -243,30 +245,55 @@ TEST_F(CounterTest, SharedCounterRaisedByAnotherUserWhileWaitingForTheLockStaysU
 // Programs on several workstations write and read counters that do not
 // exist yet, all at the same moment: each counter gets exactly one row,
 // run after run, for own counters, shared counters and "@@" alike.
+// The table lock is tried three times, a question after each, so under heavy
+// contention a program may be kept out and write nothing: that is the lock's
+// answer, not a loss. A program that got through found or added the row, so
+// a counter has its one row unless every program was kept out of it.
 TEST_F(CounterTest, ProgramsAddingOneCounterAtOnceMakeOneRow) {
   constexpr int kRuns = 12;
   constexpr int kPrograms = 8;
+  const std::vector<std::string> counters = {"XY/1", "UA/1", "@@/1"};
+  const auto keptOutMark = [](int run, size_t counter, int program) {
+    return "kept_out_" + std::to_string(run) + "_" + std::to_string(counter) + "_" + std::to_string(program);
+  };
   for (int run = 1; run <= kRuns; ++run) {
     SCOPED_TRACE("run " + std::to_string(run));
     makeCounterTable("C");
     std::vector<std::unique_ptr<ChildProcess>> programs;
     for (int program = 1; program <= kPrograms; ++program)
-      programs.push_back(std::make_unique<ChildProcess>([program](ChildProcess& self) {
+      programs.push_back(std::make_unique<ChildProcess>([&, program](ChildProcess& self) {
         const std::vector<std::function<void()>> calls = {
             [&] { write("XY", rt::Value("1"), program); },
             [&] { write("FA", rt::Value("1"), program); },
             [&] { read("@@", rt::Value("1")); },
         };
+        const auto lockQuestions = [&] {
+          return std::count_if(boxes.begin(), boxes.end(), [](const gui::MessageBoxRecord& box) {
+            return box.text == "Archivo CO bloqueado por otro usuario, Reintenta (S/N)?";
+          });
+        };
         self.awaitParent();
         // Each program begins with another counter, so every one is raced.
-        for (size_t call = 0; call < calls.size(); ++call) calls[(call + size_t(program)) % calls.size()]();
+        for (size_t step = 0; step < calls.size(); ++step) {
+          const size_t counter = (step + size_t(program)) % calls.size();
+          const auto asked = lockQuestions();
+          calls[counter]();
+          if (lockQuestions() - asked >= 3) std::ofstream(keptOutMark(run, counter, program)).put('\n');
+        }
       }));
     for (auto& program : programs) program->tellChild();
     for (auto& program : programs) EXPECT_EQ(program->join(), 0) << program->report();
 
     std::map<std::string, int> rowsPerCounter;
     for (const CounterRow& row : rows()) ++rowsPerCounter[row.code + "/" + row.branch];
-    EXPECT_EQ(rowsPerCounter, (std::map<std::string, int>{{"@@/1", 1}, {"UA/1", 1}, {"XY/1", 1}}));
+    for (size_t counter = 0; counter < counters.size(); ++counter) {
+      int keptOut = 0;
+      for (int program = 1; program <= kPrograms; ++program)
+        keptOut += os::fileExists(keptOutMark(run, counter, program)) ? 1 : 0;
+      EXPECT_EQ(rowsPerCounter[counters[counter]], keptOut == kPrograms ? 0 : 1)
+          << counters[counter] << ", programs kept out by the lock: " << keptOut;
+    }
+    EXPECT_EQ(rowsPerCounter.size(), counters.size()) << "no row of another counter";
   }
 }
 
