@@ -4,7 +4,7 @@
 // set through gui/properties.h.
 //
 // Names are compared without regard to case. An unknown window or control
-// named to any call of this unit other than findWindow()/findControl()/
+// named to any call of this unit other than isWindowDefined() and
 // getFormObject() is a run-time error of subsystem "GUI" ("... not
 // defined") thrown to the caller's boundary, which the standard handler
 // makes fatal.
