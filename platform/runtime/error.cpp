@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <fstream>
 #include <sstream>
+#include <utility>
 
 #include "runtime/dates.h"
 #include "runtime/memvars.h"
@@ -94,7 +95,9 @@ void settleCaught(Error& error, const std::string& operation) {
   if (!error.canDefault) fatalError(error);
 }
 
-void setFatalPresenter(FatalPresenter presenter) { presenterSlot() = std::move(presenter); }
+FatalPresenter setFatalPresenter(FatalPresenter presenter) {
+  return std::exchange(presenterSlot(), std::move(presenter));
+}
 
 void addFatalCleanup(std::function<void()> cleanup) { cleanups().push_back(std::move(cleanup)); }
 

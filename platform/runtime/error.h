@@ -122,9 +122,10 @@ void guarded(const std::string& operation, Fn&& fn) {
 }
 
 // The user side of a fatal error (the window toolkit's stop box): called
-// after the log entry is written and before the process ends.
+// after the log entry is written and before the process ends. Replacing it
+// returns the previous one.
 using FatalPresenter = std::function<void(const Error&)>;
-void setFatalPresenter(FatalPresenter presenter);
+FatalPresenter setFatalPresenter(FatalPresenter presenter);
 
 // Things to do before a fatal end (stop timers, close all tables); the table
 // engine and the window toolkit register theirs.

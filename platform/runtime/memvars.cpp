@@ -1,6 +1,7 @@
 #include "runtime/memvars.h"
 
 #include <unordered_map>
+#include <utility>
 
 #include "runtime/error.h"
 #include "runtime/text.h"
@@ -139,7 +140,7 @@ void release(const std::string& name) {
   store().publics.erase(k);
 }
 
-void setFieldReader(FieldReader reader) { store().fieldReader = std::move(reader); }
+FieldReader setFieldReader(FieldReader reader) { return std::exchange(store().fieldReader, std::move(reader)); }
 
 void resetMemvars() {
   Store& s = store();

@@ -72,9 +72,10 @@ bool isPublic(const std::string& name);
 // name does nothing.
 void release(const std::string& name);
 
-// The table engine plugs the current work area's field lookup in here.
+// The table engine plugs the current work area's field lookup in here;
+// returns the previous lookup.
 using FieldReader = std::function<std::optional<Value>(const std::string& name)>;
-void setFieldReader(FieldReader reader);
+FieldReader setFieldReader(FieldReader reader);
 
 // Drops every variable and frame; for tests and the start of a program.
 void resetMemvars();

@@ -1,4 +1,5 @@
 #include "gui_fixture.h"
+#include "support/scoped_seam.h"
 
 namespace {
 
@@ -87,7 +88,7 @@ TEST_F(InteractiveCloseTest, UnderModeOneTheMainWindowClosesWithoutAQuestionAndE
 }
 
 TEST_F(InteractiveCloseTest, AModeOutsideZeroToThreeIsAnError) {
-  rt::setErrorHandler([](const rt::Error& error) { throw error; });
+  ThrowingErrorHandler throwing;
   EXPECT_THROW(gui::setInteractiveClose(4), rt::Error);
   EXPECT_EQ(gui::interactiveClose(), 1);
 }

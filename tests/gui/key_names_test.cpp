@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "gui_fixture.h"
+#include "support/scoped_seam.h"
 
 namespace {
 
@@ -69,7 +70,7 @@ class DefineAnyKeyTest : public GuiTest {
 };
 
 TEST_F(DefineAnyKeyTest, AKeyNameThatNamesNoKeyIsARunTimeError) {
-  rt::setErrorHandler([](const rt::Error& error) { throw error; });
+  ThrowingErrorHandler throwing;
   for (const char* name : {"F13", "F99999999999", "CTRL+A", ""})
     EXPECT_THROW(gui::defineAnyKey("host", name, [] {}), rt::Error) << name;
 }

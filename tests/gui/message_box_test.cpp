@@ -1,5 +1,6 @@
 #include "gui/procedures.h"
 #include "gui_fixture.h"
+#include "support/scoped_seam.h"
 
 namespace {
 
@@ -52,7 +53,7 @@ TEST_F(MessageBoxTest, TheProceduresByNameCheckTheirArguments) {
   EXPECT_EQ(boxes[2].kind, Kind::Info);
   EXPECT_EQ(boxes[2].text, "");
 
-  rt::setErrorHandler([](const rt::Error& error) { throw error; });
+  ThrowingErrorHandler throwing;
   EXPECT_THROW(rt::call("MSGSTOP", {rt::Value(5)}), rt::Error);
 }
 

@@ -1,5 +1,6 @@
 #include "gui/procedures.h"
 #include "gui_fixture.h"
+#include "support/scoped_seam.h"
 
 namespace {
 
@@ -60,7 +61,7 @@ TEST_F(ReleaseTest, ReleaseAllWindowsByName) {
 }
 
 TEST_F(ReleaseTest, ASecondWindowOrControlOfTheSameNameIsFatal) {
-  rt::setErrorHandler([](const rt::Error& error) { throw error; });
+  ThrowingErrorHandler throwing;
   EXPECT_THROW(gui::defineWindow({.name = "CHILD"}), rt::Error);
   EXPECT_THROW(gui::defineWindow({.name = "second", .kind = gui::WindowKind::Main}), rt::Error);
   gui::defineWindow({.name = "third"});

@@ -8,6 +8,7 @@
 #include "people_table.h"
 #include "runtime/settings.h"
 #include "window_driver.h"
+#include "support/scoped_seam.h"
 
 namespace {
 
@@ -138,7 +139,7 @@ TEST_F(TableBrowseTest, EnterAndDoubleClickChooseAndAHeaderClickRunsItsAction) {
 }
 
 TEST_F(TableBrowseTest, AColumnOfNoFieldOrAWorkAreaNotOpenIsARunTimeError) {
-  rt::setErrorHandler([](const rt::Error& error) { throw error; });
+  ThrowingErrorHandler throwing;
   const std::pair<std::string, std::string> cases[] = {{"people", "NOFIELD"}, {"nowhere", "NAME"}};
   for (const auto& [area, field] : cases) {
     gui::defineWindow({.name = "bad", .width = 400, .height = 300});

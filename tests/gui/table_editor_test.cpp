@@ -10,6 +10,7 @@
 #include "people_table.h"
 #include "runtime/settings.h"
 #include "window_driver.h"
+#include "support/scoped_seam.h"
 
 namespace {
 
@@ -369,7 +370,7 @@ TEST_F(TableEditorTest, EscapeLeavesTheEditorWithTheTableCurrentAgain) {
 }
 
 TEST_F(TableEditorTest, AnAliasThatIsNotOpenIsARunTimeErrorBeforeAnyWindow) {
-  rt::setErrorHandler([](const rt::Error& error) { throw error; });
+  ThrowingErrorHandler throwing;
   try {
     gui::tableEditor("nowhere");
     ADD_FAILURE() << "no run-time error";

@@ -2,15 +2,13 @@
 #include "gui/definitions.h"
 #include "gui/message_box.h"
 #include "support/runtime_fixture.h"
+#include "support/scoped_seam.h"
 
 namespace {
 
 class UninitializedTest : public RuntimeTest {
  protected:
-  void SetUp() override {
-    RuntimeTest::SetUp();
-    rt::setErrorHandler([](const rt::Error& error) { throw error; });
-  }
+  ThrowingErrorHandler throwing_;
 };
 
 TEST_F(UninitializedTest, WindowsAndBoxesNeedTheToolkit) {

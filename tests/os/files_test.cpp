@@ -5,6 +5,7 @@
 #include "os/procedures.h"
 #include "support/runtime_fixture.h"
 #include "support/temp_folder.h"
+#include "support/scoped_seam.h"
 
 namespace {
 
@@ -82,7 +83,7 @@ TEST_F(FilesTest, TheProceduresByName) {
   EXPECT_FALSE(rt::call("FILE", {"old.log"}).logical());
   EXPECT_EQ(rt::call("GETCURRENTFOLDER").text(), os::currentFolder());
 
-  rt::setErrorHandler([](const rt::Error& error) { throw error; });
+  ThrowingErrorHandler throwing;
   EXPECT_THROW(rt::call("FILE", {rt::Value(1)}), rt::Error);
 }
 

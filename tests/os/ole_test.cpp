@@ -1,6 +1,7 @@
 #include "os/ole.h"
 
 #include "support/runtime_fixture.h"
+#include "support/scoped_seam.h"
 
 namespace {
 
@@ -16,10 +17,8 @@ class Sheet : public rt::Object {
 
 class OleTest : public RuntimeTest {
  protected:
-  void SetUp() override {
-    RuntimeTest::SetUp();
-    rt::setErrorHandler([](const rt::Error& error) { throw error; });
-  }
+  ThrowingErrorHandler throwing_;
+
   void TearDown() override {
     os::registerOleClass("Test.Sheet", nullptr);
     os::registerOleClass("Test.Broken", nullptr);

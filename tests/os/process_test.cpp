@@ -7,6 +7,7 @@
 #include "os/procedures.h"
 #include "support/runtime_fixture.h"
 #include "support/temp_folder.h"
+#include "support/scoped_seam.h"
 
 #ifndef ARGS_RECORDER
 #error "ARGS_RECORDER must name the helper program"
@@ -95,7 +96,7 @@ TEST_F(WaitRunTest, ByNameWithAnArrayOfArguments) {
   EXPECT_EQ(recorded(), expected({"req", "-subj", "/C=AR/O=A\\/B"}));
   EXPECT_EQ(rt::call("WAITRUN", {"missing.exe"}).num(), os::kNotStarted);
 
-  rt::setErrorHandler([](const rt::Error& error) { throw error; });
+  ThrowingErrorHandler throwing;
   EXPECT_THROW(rt::call("WAITRUN", {"recorder.exe", rt::Value::array({1})}), rt::Error);
 }
 

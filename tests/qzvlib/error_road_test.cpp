@@ -9,6 +9,7 @@
 #include "QZVLIBOO/QZVLIBOO.h"
 #include "gui/procedures.h"
 #include "support/runtime_fixture.h"
+#include "support/scoped_seam.h"
 #include "support/temp_folder.h"
 #include "tables/tables.h"
 
@@ -20,17 +21,17 @@ rt::Value field(const char* name, const char* type, int length) {
 
 class ErrorRoadTest : public RuntimeTest {
  protected:
+  ScopedSeam<rt::FatalPresenter> quietFatal_{rt::setFatalPresenter, [](const rt::Error&) {}};
+
   void SetUp() override {
     RuntimeTest::SetUp();
     qzv::registerProcedures();
     gui::registerProcedures();
-    rt::setFatalPresenter([](const rt::Error&) {});
     tables::DBCREATE("people", rt::Value::array({field("NAME", "C", 10)}));
   }
   void TearDown() override {
     tables::DBCLOSEALL();
     tables::DBSELECTAREA(1);
-    rt::setFatalPresenter(nullptr);
     RuntimeTest::TearDown();
   }
 
@@ -74,12 +75,13 @@ TEST_F(ErrorRoadTest, AHandlerThatThrowsTheErrorBackIsCalledOnce) {
     tables::DBCLOSEALL();
     c.prepare();
     int calls = 0;
-    rt::setErrorHandler([&calls](const rt::Error& error) {
-      ++calls;
-      throw error;
-    });
-    EXPECT_THROW(c.operation(), rt::Error);
-    rt::setErrorHandler(nullptr);
+    {
+      ScopedSeam<rt::ErrorHandler> counting(rt::setErrorHandler, [&calls](const rt::Error& error) {
+        ++calls;
+        throw error;
+      });
+      EXPECT_THROW(c.operation(), rt::Error);
+    }
     EXPECT_EQ(calls, 1);
   }
 }
@@ -91,18 +93,19 @@ TEST_F(ErrorRoadTest, TheStandardHandlerIsCalledOnceAndSettlesOnlyRefusals) {
     c.prepare();
     rt::setNetErr(false);
     int calls = 0;
-    rt::setErrorHandler([&calls](const rt::Error& error) {
-      ++calls;
-      rt::standardErrorHandler(error);
-    });
     bool ended = false;
-    try {
-      c.operation();
-    } catch (const rt::ProcessEnded& end) {
-      ended = true;
-      EXPECT_EQ(end.exitCode, 1);
+    {
+      ScopedSeam<rt::ErrorHandler> counting(rt::setErrorHandler, [&calls](const rt::Error& error) {
+        ++calls;
+        rt::standardErrorHandler(error);
+      });
+      try {
+        c.operation();
+      } catch (const rt::ProcessEnded& end) {
+        ended = true;
+        EXPECT_EQ(end.exitCode, 1);
+      }
     }
-    rt::setErrorHandler(nullptr);
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(ended, !c.refusal);
     EXPECT_EQ(rt::netErr(), c.refusal);

@@ -11,12 +11,10 @@
 #include "QZVLIBOO/QZVLIBOO.h"
 #include "gui/gui_fixture.h"
 #include "gui/status_bar.h"
+#include "support/scoped_seam.h"
 
 namespace {
 
-void throwErrors() {
-  rt::setErrorHandler([](const rt::Error& error) { throw error; });
-}
 
 std::string item(const char* window, int number) {
   return gui::getProperty(window, "StatusBar", "item", number).text();
@@ -32,9 +30,10 @@ std::ostream& operator<<(std::ostream& out, const Size& size) { return out << si
 
 class FrameTest : public GuiTest {
  protected:
+  ThrowingErrorHandler throwing_;
+
   void SetUp() override {
     GuiTest::SetUp();
-    throwErrors();
   }
 
   static void openWindow(const char* name, int width, int height) {

@@ -16,6 +16,7 @@
 #include "gui/windows.h"
 #include "support/runtime_fixture.h"
 #include "support/toolkit_start.h"
+#include "support/scoped_seam.h"
 
 namespace {
 
@@ -125,20 +126,17 @@ void answer(QWidget* window, const BoxSeen& box, const Reply& reply) {
   }
 }
 
-// The run-time error comes back to the test as it was raised.
-void throwErrors() {
-  rt::setErrorHandler([](const rt::Error& error) { throw error; });
-}
 
 class MessageBoxTest : public RuntimeTest {
  protected:
+  ThrowingErrorHandler throwing_;
+
   static void SetUpTestSuite() {
     startToolkit("qzvlib_message_box_tests");
   }
 
   void SetUp() override {
     RuntimeTest::SetUp();
-    throwErrors();
     gui::setInteractiveClose(1);
     // The host's own window, which the box blocks while it is open.
     gui::defineWindow({.name = "host", .kind = gui::WindowKind::Main});
@@ -565,7 +563,7 @@ TEST(MessageBoxProcedures, AreCalledByName) {
 class ArrayMaxLengthErrors : public RuntimeTest {};
 
 TEST_F(ArrayMaxLengthErrors, RejectsWhatItCannotMeasure) {
-  throwErrors();
+  ThrowingErrorHandler throwing;
   const rt::Args wrong[] = {
       {},
       {"not an array"},

@@ -10,14 +10,12 @@
 
 #include "gui/gui_fixture.h"
 #include "support/process_until.h"
+#include "support/scoped_seam.h"
 
 namespace {
 
 const char kWindow[] = "CARTEL";
 
-void throwErrors() {
-  rt::setErrorHandler([](const rt::Error& error) { throw error; });
-}
 
 bool shown() { return gui::getProperty(kWindow, "", "visible").logical(); }
 std::string noticeText() { return gui::getProperty(kWindow, "text_1", "value").text(); }
@@ -40,9 +38,10 @@ std::set<double> countsUntilHidden() {
 
 class NoticeTest : public GuiTest {
  protected:
+  ThrowingErrorHandler throwing_;
+
   void SetUp() override {
     GuiTest::SetUp();
-    throwErrors();
     gui::defineWindow({.name = "host", .kind = gui::WindowKind::Main});
     gui::endWindow();
     gui::activateWindow({"host"}, true);

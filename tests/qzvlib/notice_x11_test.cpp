@@ -5,6 +5,7 @@
 
 #include "gui/gui_fixture.h"
 #include "gui/window_manager.h"
+#include "support/scoped_seam.h"
 
 namespace {
 
@@ -17,10 +18,11 @@ std::string noticeText() { return gui::getProperty(kWindow, "text_1", "value").t
 
 class NoticeX11Test : public GuiTest {
  protected:
+  ThrowingErrorHandler throwing_;
+
   void SetUp() override {
     GuiTest::SetUp();
     if (QGuiApplication::platformName() != "xcb") GTEST_SKIP() << "needs an X display";
-    rt::setErrorHandler([](const rt::Error& error) { throw error; });
     gui::defineWindow({.name = "host", .title = "Contabilidad", .width = 600, .height = 400, .kind = gui::WindowKind::Main});
     gui::endWindow();
     // Another window of the host, one the user may close.

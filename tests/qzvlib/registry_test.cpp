@@ -8,6 +8,7 @@
 #include "os/registry.h"
 #include "support/runtime_fixture.h"
 #include "support/temp_folder.h"
+#include "support/scoped_seam.h"
 
 namespace {
 
@@ -18,6 +19,8 @@ const char kApp[] = "Software\\Vendor\\App";
 
 class RegistryTest : public RuntimeTest {
  protected:
+  ThrowingErrorHandler throwing_;
+
   TempFolder folder;
   std::filesystem::path store = folder.path() / "store";
 
@@ -28,7 +31,6 @@ class RegistryTest : public RuntimeTest {
     os::overrideRegistryAdministrator(false);
     // Failures the procedures define come back as results; anything raised
     // is what a test looks at.
-    rt::setErrorHandler([](const rt::Error& error) { throw error; });
   }
   void TearDown() override {
     os::overrideRegistryAdministrator(std::nullopt);

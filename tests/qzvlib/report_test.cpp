@@ -6,6 +6,7 @@
 
 #include "runtime/messages.h"
 #include "support/runtime_fixture.h"
+#include "support/scoped_seam.h"
 
 namespace {
 
@@ -46,12 +47,13 @@ const std::string kRule(132, '\xAF');
 
 class ReportTest : public RuntimeTest {
  protected:
+  ThrowingErrorHandler throwing_;
+
   std::shared_ptr<RecordingPrinter> printer = std::make_shared<RecordingPrinter>();
 
   void SetUp() override {
     RuntimeTest::SetUp();
     printer->self = printer;
-    rt::setErrorHandler([](const rt::Error& error) { throw error; });
     rt::declarePublic("OPRINT", rt::Value(rt::ObjectRef(printer)));
   }
 

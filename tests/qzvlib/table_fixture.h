@@ -10,6 +10,7 @@
 
 #include "gui/message_box.h"
 #include "support/runtime_fixture.h"
+#include "support/scoped_seam.h"
 #include "support/temp_folder.h"
 #include "tables/tables.h"
 
@@ -103,14 +104,12 @@ class TableTest : public RuntimeTest {
 
   // Runs `call`, which must raise a run-time error, and returns the error.
   static rt::Error runtimeError(const std::function<void()>& call) {
-    auto previous = rt::setErrorHandler([](const rt::Error& error) { throw error; });
+    ThrowingErrorHandler throwing;
     try {
       call();
     } catch (const rt::Error& error) {
-      rt::setErrorHandler(previous);
       return error;
     }
-    rt::setErrorHandler(previous);
     ADD_FAILURE() << "no run-time error was raised";
     return rt::Error("none");
   }

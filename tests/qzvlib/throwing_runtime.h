@@ -3,13 +3,11 @@
 #pragma once
 
 #include "support/runtime_fixture.h"
+#include "support/scoped_seam.h"
 
 class ThrowingRuntimeTest : public RuntimeTest {
  protected:
-  void SetUp() override {
-    RuntimeTest::SetUp();
-    rt::setErrorHandler([](const rt::Error& error) { throw error; });
-  }
+  ThrowingErrorHandler throwing_;
 
   // Calling `procedure` with `args` raises a run-time argument error.
   static void expectArgumentError(rt::Procedure procedure, const rt::Args& args) {

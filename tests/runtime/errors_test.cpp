@@ -7,6 +7,7 @@
 
 #include "runtime/memvars.h"
 #include "support/runtime_fixture.h"
+#include "support/scoped_seam.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -49,16 +50,18 @@ TEST_F(ErrorsTest, UnsettledErrorLogsOnTopEscapedAndEndsWithOne) {
     std::ofstream("ErrorLog.htm") << "OLDER ENTRY";
   }
   std::vector<std::string> shown;
-  rt::setFatalPresenter([&](const rt::Error& e) { shown.push_back(e.message()); });
-  try {
-    rt::Frame outer("MAIN");
-    rt::Frame inner("GENERARCSR");
-    rt::guarded("OP", [] { throw rt::Error("Bad <thing> & \"more\"", "OP"); });
-    FAIL() << "a fatal error returned";
-  } catch (const rt::ProcessEnded& ended) {
-    EXPECT_EQ(ended.exitCode, 1);
+  {
+    ScopedSeam<rt::FatalPresenter> presenter(rt::setFatalPresenter,
+                                             [&](const rt::Error& e) { shown.push_back(e.message()); });
+    try {
+      rt::Frame outer("MAIN");
+      rt::Frame inner("GENERARCSR");
+      rt::guarded("OP", [] { throw rt::Error("Bad <thing> & \"more\"", "OP"); });
+      FAIL() << "a fatal error returned";
+    } catch (const rt::ProcessEnded& ended) {
+      EXPECT_EQ(ended.exitCode, 1);
+    }
   }
-  rt::setFatalPresenter(nullptr);
   std::string text = log();
   EXPECT_NE(text.find("Bad &lt;thing&gt; &amp; &quot;more&quot;"), std::string::npos);
   EXPECT_LT(text.find("GENERARCSR"), text.find("MAIN"));
@@ -85,7 +88,7 @@ TEST_F(ErrorsTest, OpenErrorWithOtherCodeIsFatal) {
 
 TEST_F(ErrorsTest, AHandlerThatLetsAnErrorWithoutDefaultPassEndsTheProgram) {
   int calls = 0;
-  rt::setErrorHandler([&](const rt::Error&) { ++calls; });
+  ScopedSeam<rt::ErrorHandler> counting(rt::setErrorHandler, [&](const rt::Error&) { ++calls; });
   const rt::Error argument = errorOf(rt::GenCode::Argument, 0, false);
   EXPECT_THROW(rt::guarded("OP", [&] { throw argument; }), rt::ProcessEnded);
   EXPECT_EQ(calls, 1);
@@ -94,11 +97,10 @@ TEST_F(ErrorsTest, AHandlerThatLetsAnErrorWithoutDefaultPassEndsTheProgram) {
 TEST_F(ErrorsTest, TheProgramsEntryGivesTheExitCodeOfItsEnd) {
   EXPECT_EQ(rt::runProgram([] {}), 0);
   EXPECT_EQ(rt::runProgram([] { rt::endProcess(3); }), 3);
-  rt::setFatalPresenter([](const rt::Error&) {});
+  ScopedSeam<rt::FatalPresenter> quiet(rt::setFatalPresenter, [](const rt::Error&) {});
   EXPECT_EQ(rt::runProgram([] { rt::argumentError("OP", "no boundary on the way"); }), 1);
-  rt::setErrorHandler([](const rt::Error& error) { throw error; });
+  ThrowingErrorHandler throwing;
   EXPECT_EQ(rt::runProgram([] { rt::guarded("OP", [] { rt::argumentError("OP", "thrown back"); }); }), 1);
-  rt::setFatalPresenter(nullptr);
 }
 
 }  // namespace

@@ -1,0 +1,34 @@
+// Test seams (error handler, box and dialog responders, printers, openers)
+// are process-wide slots behind a setter that returns what it replaced. A
+// ScopedSeam puts a test's stand-in in for the life of one scope and puts
+// the previous one back when the scope ends, also when an ASSERT leaves it
+// early, so no stand-in with dead captures outlives its test.
+#pragma once
+
+#include <utility>
+
+#include "runtime/error.h"
+
+template <class Seam>
+class ScopedSeam {
+ public:
+  using Setter = Seam (*)(Seam);
+
+  // Installs `seam` through `set`; the destructor reinstalls the previous one.
+  ScopedSeam(Setter set, Seam seam) : set_(set), previous_(set(std::move(seam))) {}
+  ~ScopedSeam() { set_(std::move(previous_)); }
+
+  ScopedSeam(const ScopedSeam&) = delete;
+  ScopedSeam& operator=(const ScopedSeam&) = delete;
+
+ private:
+  Setter set_;
+  Seam previous_;
+};
+
+// Run-time errors come back to the test as they were raised, so it can
+// EXPECT_THROW them, until the scope ends.
+class ThrowingErrorHandler : public ScopedSeam<rt::ErrorHandler> {
+ public:
+  ThrowingErrorHandler() : ScopedSeam(rt::setErrorHandler, [](const rt::Error& error) { throw error; }) {}
+};
