@@ -1,25 +1,17 @@
 #include "gui/shell.h"
 
 #include "gui_fixture.h"
+#include "support/scoped_seam.h"
 
 namespace {
 
 class ShellTest : public GuiTest {
  protected:
   std::vector<std::string> opened;
-  gui::AddressOpener previous;
-
-  void SetUp() override {
-    GuiTest::SetUp();
-    previous = gui::setAddressOpener([this](const std::string& address) {
-      opened.push_back(address);
-      return true;
-    });
-  }
-  void TearDown() override {
-    gui::setAddressOpener(previous);
-    GuiTest::TearDown();
-  }
+  ScopedSeam<gui::AddressOpener> opener_{gui::setAddressOpener, [this](const std::string& address) {
+                                           opened.push_back(address);
+                                           return true;
+                                         }};
 };
 
 TEST_F(ShellTest, TheUrlHandlerRequestOpensTheAddressAsOneArgument) {

@@ -7,8 +7,8 @@
 #include "gui/application.h"
 #include "people_table.h"
 #include "runtime/settings.h"
-#include "window_driver.h"
 #include "support/scoped_seam.h"
+#include "window_driver.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include "gui/table_browse.h"
 #include "people_table.h"
 #include "runtime/settings.h"
-#include "window_driver.h"
 #include "support/scoped_seam.h"
+#include "window_driver.h"
 
 namespace {
 
@@ -256,9 +256,10 @@ TEST_F(TableEditorTest, FindGoesToTheNextRowWhoseColumnBeginsWithTheText) {
 
 TEST_F(TableEditorTest, FilterShowsTheRowsWhoseColumnContainsTheTextAndPrintListsThem) {
   std::string printed;
-  auto previous = gui::setListingPrinter([&printed](const std::string& title, const std::string& listing) {
-    printed = title + "|" + listing;
-  });
+  ScopedSeam<gui::ListingPrinter> printer(gui::setListingPrinter,
+                                          [&printed](const std::string& title, const std::string& listing) {
+                                            printed = title + "|" + listing;
+                                          });
   driver.when("ABM2", [] {
     browse()->setCurrentIndex(browse()->model()->index(0, 0));
     click("ABM2", "Filter");
@@ -278,7 +279,6 @@ TEST_F(TableEditorTest, FilterShowsTheRowsWhoseColumnContainsTheTextAndPrintList
     click("ABM2", "Exit");
   });
   runEditor();
-  gui::setListingPrinter(previous);
   EXPECT_EQ(printed,
             "people|"
             "Name  Age Born Active Rate\n"

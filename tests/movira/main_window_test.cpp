@@ -10,6 +10,7 @@
 #include "gui/shell.h"
 #include "main_window_fixture.h"
 #include "movira/addresses.h"
+#include "support/scoped_seam.h"
 
 namespace {
 
@@ -177,13 +178,14 @@ TEST_F(MainWindowTest, GenerarCsrReachedByEnterShowsItsFocusAndDefaultFrameAsAft
 
 TEST_F(MainWindowTest, TheHyperlinkWritesToTheSupportAddress) {
   std::vector<std::string> opened;
-  gui::setAddressOpener([&](const std::string& address) {
-    opened.push_back(address);
-    return true;
-  });
-  QTest::mouseClick(widget(kMainWindow, "Hyperlink_1"), Qt::LeftButton);
-  gui::processMessages();
-  gui::setAddressOpener(nullptr);
+  {
+    ScopedSeam<gui::AddressOpener> opener(gui::setAddressOpener, [&](const std::string& address) {
+      opened.push_back(address);
+      return true;
+    });
+    QTest::mouseClick(widget(kMainWindow, "Hyperlink_1"), Qt::LeftButton);
+    gui::processMessages();
+  }
   EXPECT_EQ(opened, std::vector<std::string>{"mailto:" + movira::supportAddress()});
 }
 

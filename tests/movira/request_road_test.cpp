@@ -11,6 +11,7 @@
 #include "movira/addresses.h"
 #include "movira/request_commands.h"
 #include "runtime/codepage.h"
+#include "support/scoped_seam.h"
 
 namespace {
 
@@ -342,7 +343,7 @@ TEST_F(RequestRoadTest, TheRealToolRefusingTheKeySizeIsAFailure) {
 
 TEST_F(RequestRoadTest, ButtonsAreDisabledWhileTheUserConfirms) {
   bool generateEnabled = true, exitEnabled = true;
-  gui::setMessageBoxResponder([&](const gui::MessageBoxRecord&) {
+  ScopedSeam<gui::MessageBoxResponder> responder(gui::setMessageBoxResponder, [&](const gui::MessageBoxRecord&) {
     generateEnabled = enabled("button_4");
     exitEnabled = enabled("button_3");
     return gui::Answer::No;

@@ -2,6 +2,7 @@
 
 #include "gui/shell.h"
 #include "os/ole.h"
+#include "support/scoped_seam.h"
 #include "throwing_runtime.h"
 
 namespace {
@@ -9,15 +10,7 @@ namespace {
 // Addresses handed to the desktop are noted instead of opened.
 class ShellHelpersTest : public ThrowingRuntimeTest {
  protected:
-  void SetUp() override {
-    ThrowingRuntimeTest::SetUp();
-    previousOpener_ = gui::setAddressOpener([this](const std::string& address) {
-      opened.push_back(address);
-      return handlerTakesIt;
-    });
-  }
   void TearDown() override {
-    gui::setAddressOpener(previousOpener_);
     os::registerOleClass("Test.Counter", nullptr);
     ThrowingRuntimeTest::TearDown();
   }
@@ -26,7 +19,10 @@ class ShellHelpersTest : public ThrowingRuntimeTest {
   bool handlerTakesIt = true;
 
  private:
-  gui::AddressOpener previousOpener_;
+  ScopedSeam<gui::AddressOpener> opener_{gui::setAddressOpener, [this](const std::string& address) {
+                                           opened.push_back(address);
+                                           return handlerTakesIt;
+                                         }};
 };
 
 struct AddressCase {

@@ -1,6 +1,7 @@
 #include "runtime/memvars.h"
 
 #include "support/runtime_fixture.h"
+#include "support/scoped_seam.h"
 
 namespace {
 
@@ -72,12 +73,13 @@ TEST_F(MemvarsTest, ReleaseOfPrivateLeavesNilThatStillHides) {
 
 TEST_F(MemvarsTest, FieldOfCurrentWorkAreaComesBeforeVariable) {
   rt::declarePublic("NOMBRE", rt::Value("variable"));
-  rt::setFieldReader([](const std::string& name) -> std::optional<rt::Value> {
-    if (rt::UPPER(name) == "NOMBRE") return rt::Value("field");
-    return std::nullopt;
-  });
-  EXPECT_EQ(textOf("nombre"), "field");
-  rt::setFieldReader(nullptr);
+  {
+    ScopedSeam<rt::FieldReader> reader(rt::setFieldReader, [](const std::string& name) -> std::optional<rt::Value> {
+      if (rt::UPPER(name) == "NOMBRE") return rt::Value("field");
+      return std::nullopt;
+    });
+    EXPECT_EQ(textOf("nombre"), "field");
+  }
   EXPECT_EQ(textOf("nombre"), "variable");
 }
 
