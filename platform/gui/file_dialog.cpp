@@ -11,7 +11,7 @@ namespace gui {
 
 namespace {
 
-FileDialogResponder& responder() {
+FileDialogResponder& responderSlot() {
   static FileDialogResponder installed;
   return installed;
 }
@@ -27,11 +27,13 @@ QStringList nameFilters(const FileDialogRequest& request) {
 }  // namespace
 
 FileDialogResponder setFileDialogResponder(FileDialogResponder installed) {
-  return std::exchange(responder(), std::move(installed));
+  return std::exchange(responderSlot(), std::move(installed));
 }
 
+const FileDialogResponder& fileDialogResponder() { return responderSlot(); }
+
 std::string getFile(const FileDialogRequest& request) {
-  if (responder()) return responder()(request);
+  if (responderSlot()) return responderSlot()(request);
   requireInitialized("GETFILE");
   // Qt's own dialog, so that patterns match the same way on every desktop;
   // it never changes the working folder.

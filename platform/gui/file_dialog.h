@@ -1,8 +1,8 @@
 // The toolkit's file-open dialog (GETFILE): asks the user for one existing
 // file, owned by the active window, and leaves the working folder as it was.
 //
-// A responder installed with setFileDialogResponder() answers every dialog
-// instead of a person and sees what was asked; tests install one so that
+// A responder answers every dialog instead of a person and sees what was
+// asked; tests put one in through the host unit (host::Override) so that
 // they never wait.
 #pragma once
 
@@ -27,8 +27,11 @@ struct FileDialogRequest {
 using FileDialogResponder = std::function<std::string(const FileDialogRequest&)>;
 
 // Installs a responder (empty: dialogs are shown to the user again);
-// returns the previous one.
+// returns the previous one. The host unit is the way in (host/host.h).
 FileDialogResponder setFileDialogResponder(FileDialogResponder responder);
+
+// The responder in force; empty when dialogs are shown to the user.
+const FileDialogResponder& fileDialogResponder();
 
 // GETFILE: the path of the existing file chosen, "" when cancelled.
 // Requires an initialized application unless a responder is installed.

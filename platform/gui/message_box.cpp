@@ -65,6 +65,8 @@ MessageBoxResponder setMessageBoxResponder(MessageBoxResponder responder) {
   return std::exchange(responderSlot(), std::move(responder));
 }
 
+const MessageBoxResponder& messageBoxResponder() { return responderSlot(); }
+
 Answer showMessageBox(const MessageBoxRecord& box) {
   Answer answer = responderSlot() ? responderSlot()(box) : showDialog(box);
   rethrowPending();

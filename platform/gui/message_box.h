@@ -3,8 +3,8 @@
 // unless one is given. The text is shown as it stands: lines break at
 // carriage return and line feed only (a ";" is a plain character).
 //
-// A responder installed with setMessageBoxResponder() answers every box
-// instead of a person and sees its kind, title and text; tests install one
+// A responder answers every box instead of a person and sees its kind,
+// title and text; tests put one in through the host unit (host::Override)
 // so that they never wait.
 #pragma once
 
@@ -33,8 +33,11 @@ struct MessageBoxRecord {
 using MessageBoxResponder = std::function<Answer(const MessageBoxRecord&)>;
 
 // Installs a responder (empty: boxes are shown to the user again); returns
-// the previous one.
+// the previous one. The host unit is the way in (host/host.h).
 MessageBoxResponder setMessageBoxResponder(MessageBoxResponder responder);
+
+// The responder in force; empty when boxes are shown to the user.
+const MessageBoxResponder& messageBoxResponder();
 
 // Each returns when the box is closed.
 void msgBox(const std::string& text, const std::string& title = "");

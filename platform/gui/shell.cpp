@@ -51,4 +51,6 @@ bool openAddress(const std::string& address) {
 
 AddressOpener setAddressOpener(AddressOpener opener) { return std::exchange(openerSlot(), std::move(opener)); }
 
+const AddressOpener& addressOpener() { return openerSlot(); }
+
 }  // namespace gui

@@ -39,8 +39,12 @@ bool openAddress(const std::string& address);
 
 // Replaces the desktop's handler (tests record the URLs, percent-encoded
 // as the handler would receive them); returns the previous replacement.
-// Empty: the desktop's handler again.
+// Empty: the desktop's handler again. The host unit is the way in
+// (host/host.h): tests put theirs in with host::Override.
 using AddressOpener = std::function<bool(const std::string& address)>;
 AddressOpener setAddressOpener(AddressOpener opener);
+
+// The replacement in force; empty when the desktop's handler is used.
+const AddressOpener& addressOpener();
 
 }  // namespace gui

@@ -63,7 +63,7 @@ const EditorTexts kEnglish = {
 
 const EditorTexts& texts() { return rt::settings().language == "ES" ? kSpanish : kEnglish; }
 
-ListingPrinter& listingPrinter() {
+ListingPrinter& printerSlot() {
   static ListingPrinter installed;
   return installed;
 }
@@ -283,7 +283,7 @@ class Editor {
       for (size_t i = 0; i < line.size(); ++i) text += (i ? " " : "") + rt::PADR(line[i], long(widths[i]));
       listing += rt::RTRIM(text) + "\n";
     }
-    if (listingPrinter()) listingPrinter()(title(), listing);
+    if (printerSlot()) printerSlot()(title(), listing);
     else printWithSystemDialog(title(), listing);
   }
 
@@ -305,7 +305,9 @@ std::string fieldCaption(const std::string& fieldName) {
   return caption;
 }
 
-ListingPrinter setListingPrinter(ListingPrinter printer) { return std::exchange(listingPrinter(), std::move(printer)); }
+ListingPrinter setListingPrinter(ListingPrinter printer) { return std::exchange(printerSlot(), std::move(printer)); }
+
+const ListingPrinter& listingPrinter() { return printerSlot(); }
 
 void tableEditor(const std::string& alias, const std::string& title) {
   requireInitialized("ABM2");

@@ -36,7 +36,11 @@ std::string fieldCaption(const std::string& fieldName);
 using ListingPrinter = std::function<void(const std::string& title, const std::string& listing)>;
 
 // Installs the printer of listings (empty: the print dialog of the system
-// and its printer); returns the previous one. Tests install one.
+// and its printer); returns the previous one. The host unit is the way in
+// (host/host.h): tests put theirs in with host::Override.
 ListingPrinter setListingPrinter(ListingPrinter printer);
+
+// The printer in force; empty when the system's is used.
+const ListingPrinter& listingPrinter();
 
 }  // namespace gui

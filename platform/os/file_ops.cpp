@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <utility>
 
 namespace os {
 
@@ -31,8 +32,6 @@ int FileOps::link(const char* from, const char* to) { return ::link(from, to); }
 
 FileOps& fileOps() { return inForce ? *inForce : systemOps(); }
 
-FileOpsOverride::FileOpsOverride(FileOps& ops) : previous_(inForce) { inForce = &ops; }
-
-FileOpsOverride::~FileOpsOverride() { inForce = previous_; }
+FileOps* setFileOps(FileOps* ops) { return std::exchange(inForce, ops); }
 
 }  // namespace os

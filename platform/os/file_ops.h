@@ -31,20 +31,13 @@ class FileOps {
   virtual int link(const char* from, const char* to);
 };
 
-// The operations in force: the system's own unless a FileOpsOverride is alive.
+// The operations in force: the system's own unless others were set.
 FileOps& fileOps();
 
-// Puts `ops` in force for the life of the object and the previous ones back
-// afterwards. `ops` must outlive it.
-class FileOpsOverride {
- public:
-  explicit FileOpsOverride(FileOps& ops);
-  ~FileOpsOverride();
-  FileOpsOverride(const FileOpsOverride&) = delete;
-  FileOpsOverride& operator=(const FileOpsOverride&) = delete;
-
- private:
-  FileOps* previous_;
-};
+// Puts `ops` in force (null: the system's own again); returns the ones it
+// replaced (null when the system's were in force). `ops` must stay alive
+// while in force. The host unit is the way in (host/host.h): tests stand
+// between the engine and the disk with host::Override.
+FileOps* setFileOps(FileOps* ops);
 
 }  // namespace os

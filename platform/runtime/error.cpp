@@ -73,6 +73,8 @@ ErrorHandler setErrorHandler(ErrorHandler handler) {
   return previous;
 }
 
+const ErrorHandler& errorHandler() { return handlerSlot(); }
+
 void standardErrorHandler(const Error& error) {
   if (error.genCode == GenCode::Open && error.osCode == kSharingViolation && error.canDefault) {
     setNetErr(true);
@@ -98,6 +100,8 @@ void settleCaught(Error& error, const std::string& operation) {
 FatalPresenter setFatalPresenter(FatalPresenter presenter) {
   return std::exchange(presenterSlot(), std::move(presenter));
 }
+
+const FatalPresenter& fatalPresenter() { return presenterSlot(); }
 
 void addFatalCleanup(std::function<void()> cleanup) { cleanups().push_back(std::move(cleanup)); }
 

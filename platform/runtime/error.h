@@ -80,9 +80,13 @@ struct Error : std::runtime_error {
 // handler may throw the error itself back to the test).
 using ErrorHandler = std::function<void(const Error&)>;
 
-// Replaces the handler; returns the previous one. The default handler is the
-// standard one (see standardErrorHandler).
+// Replaces the handler (empty: the standard one, see standardErrorHandler);
+// returns the previous one. The host unit (host/host.h) is the way in:
+// tests put their handler in with host::Override.
 ErrorHandler setErrorHandler(ErrorHandler handler);
+
+// The handler in force; never empty.
+const ErrorHandler& errorHandler();
 
 // The standard handler: settles an open refused by sharing (osCode 32 and
 // canDefault) and a refused append lock by setting the network-error flag.
@@ -123,9 +127,13 @@ void guarded(const std::string& operation, Fn&& fn) {
 
 // The user side of a fatal error (the window toolkit's stop box): called
 // after the log entry is written and before the process ends. Replacing it
-// returns the previous one.
+// returns the previous one (empty: none). The toolkit installs its own as
+// it starts; anyone else goes through the host unit (host::Override).
 using FatalPresenter = std::function<void(const Error&)>;
 FatalPresenter setFatalPresenter(FatalPresenter presenter);
+
+// The presenter in force; empty when none is.
+const FatalPresenter& fatalPresenter();
 
 // Things to do before a fatal end (stop timers, close all tables); the table
 // engine and the window toolkit register theirs.

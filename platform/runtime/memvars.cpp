@@ -142,6 +142,8 @@ void release(const std::string& name) {
 
 FieldReader setFieldReader(FieldReader reader) { return std::exchange(store().fieldReader, std::move(reader)); }
 
+const FieldReader& fieldReader() { return store().fieldReader; }
+
 void resetMemvars() {
   Store& s = store();
   s.frames.resize(1);

@@ -72,10 +72,15 @@ bool isPublic(const std::string& name);
 // name does nothing.
 void release(const std::string& name);
 
-// The table engine plugs the current work area's field lookup in here;
-// returns the previous lookup.
+// The table engine plugs the current work area's field lookup in here as
+// it starts; returns the previous lookup (empty: none, names are memory
+// variables only). Anyone else goes through the host unit (host::Override):
+// the run time's tests stand in for the engine there.
 using FieldReader = std::function<std::optional<Value>(const std::string& name)>;
 FieldReader setFieldReader(FieldReader reader);
+
+// The lookup in force; empty when none is.
+const FieldReader& fieldReader();
 
 // Drops every variable and frame; for tests and the start of a program.
 void resetMemvars();

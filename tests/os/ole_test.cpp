@@ -1,7 +1,7 @@
 #include "os/ole.h"
 
 #include "support/runtime_fixture.h"
-#include "support/scoped_seam.h"
+#include "support/throwing_handler.h"
 
 namespace {
 
@@ -74,7 +74,7 @@ TEST_F(OleTest, AFactoryWithoutAnObjectIsAServerThatFailedToStart) {
 }
 
 TEST_F(OleTest, ASettledFailureGivesNoObject) {
-  rt::setErrorHandler([](const rt::Error&) {});
+  host::Override settling({.errorHandler = [](const rt::Error&) {}});
   EXPECT_EQ(os::createOleObject("Nobody.Here"), nullptr);
 }
 

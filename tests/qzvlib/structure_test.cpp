@@ -13,6 +13,7 @@
 #include "QZVLIBOO/locks.h"
 #include "QZVLIBOO/structure.h"
 #include "QZVLIBOO/tables.h"
+#include "host/host.h"
 #include "os/file_ops.h"
 #include "os/files.h"
 #include "table_fixture.h"
@@ -520,7 +521,7 @@ TEST_F(StructureTest, ARebuildKilledAtAnyStepLosesNothing) {
     want(wanted);
     ChildProcess rebuild([step](ChildProcess&) {
       CrashAt crash(step);
-      os::FileOpsOverride crashing(crash);
+      host::Override crashing({.fileOps = &crash});
       qzv::ACTUESTRUC({rt::Value("clients")});
     });
     const int exitCode = rebuild.join();

@@ -7,7 +7,7 @@
 
 #include "runtime/memvars.h"
 #include "support/runtime_fixture.h"
-#include "support/scoped_seam.h"
+#include "support/throwing_handler.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -51,8 +51,7 @@ TEST_F(ErrorsTest, UnsettledErrorLogsOnTopEscapedAndEndsWithOne) {
   }
   std::vector<std::string> shown;
   {
-    ScopedSeam<rt::FatalPresenter> presenter(rt::setFatalPresenter,
-                                             [&](const rt::Error& e) { shown.push_back(e.message()); });
+    host::Override presenter({.fatalPresenter = [&](const rt::Error& e) { shown.push_back(e.message()); }});
     try {
       rt::Frame outer("MAIN");
       rt::Frame inner("GENERARCSR");
@@ -88,7 +87,7 @@ TEST_F(ErrorsTest, OpenErrorWithOtherCodeIsFatal) {
 
 TEST_F(ErrorsTest, AHandlerThatLetsAnErrorWithoutDefaultPassEndsTheProgram) {
   int calls = 0;
-  ScopedSeam<rt::ErrorHandler> counting(rt::setErrorHandler, [&](const rt::Error&) { ++calls; });
+  host::Override counting({.errorHandler = [&](const rt::Error&) { ++calls; }});
   const rt::Error argument = errorOf(rt::GenCode::Argument, 0, false);
   EXPECT_THROW(rt::guarded("OP", [&] { throw argument; }), rt::ProcessEnded);
   EXPECT_EQ(calls, 1);
@@ -97,7 +96,7 @@ TEST_F(ErrorsTest, AHandlerThatLetsAnErrorWithoutDefaultPassEndsTheProgram) {
 TEST_F(ErrorsTest, TheProgramsEntryGivesTheExitCodeOfItsEnd) {
   EXPECT_EQ(rt::runProgram([] {}), 0);
   EXPECT_EQ(rt::runProgram([] { rt::endProcess(3); }), 3);
-  ScopedSeam<rt::FatalPresenter> quiet(rt::setFatalPresenter, [](const rt::Error&) {});
+  host::Override quiet({.fatalPresenter = [](const rt::Error&) {}});
   EXPECT_EQ(rt::runProgram([] { rt::argumentError("OP", "no boundary on the way"); }), 1);
   ThrowingErrorHandler throwing;
   EXPECT_EQ(rt::runProgram([] { rt::guarded("OP", [] { rt::argumentError("OP", "thrown back"); }); }), 1);

@@ -1,7 +1,7 @@
 #include "runtime/memvars.h"
 
 #include "support/runtime_fixture.h"
-#include "support/scoped_seam.h"
+#include "host/host.h"
 
 namespace {
 
@@ -74,10 +74,10 @@ TEST_F(MemvarsTest, ReleaseOfPrivateLeavesNilThatStillHides) {
 TEST_F(MemvarsTest, FieldOfCurrentWorkAreaComesBeforeVariable) {
   rt::declarePublic("NOMBRE", rt::Value("variable"));
   {
-    ScopedSeam<rt::FieldReader> reader(rt::setFieldReader, [](const std::string& name) -> std::optional<rt::Value> {
+    host::Override reader({.fieldReader = [](const std::string& name) -> std::optional<rt::Value> {
       if (rt::UPPER(name) == "NOMBRE") return rt::Value("field");
       return std::nullopt;
-    });
+    }});
     EXPECT_EQ(textOf("nombre"), "field");
   }
   EXPECT_EQ(textOf("nombre"), "variable");

@@ -1,5 +1,6 @@
-// A clean run time for each test: no memory variables, default settings,
-// the standard error handler.
+// A clean run time for each test: no memory variables, default settings.
+// The error handler is the one in force (the standard one unless the test
+// puts its own in with host::Override).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -13,8 +14,5 @@ class RuntimeTest : public ::testing::Test {
     rt::resetSettings();
     rt::setNetErr(false);
   }
-  void TearDown() override {
-    rt::setErrorHandler(nullptr);
-    rt::resetMemvars();
-  }
+  void TearDown() override { rt::resetMemvars(); }
 };

@@ -7,7 +7,7 @@
 
 #include <utility>
 
-#include "runtime/error.h"
+#include "support/throwing_handler.h"
 
 template <class Seam>
 class ScopedSeam {
@@ -24,11 +24,4 @@ class ScopedSeam {
  private:
   Setter set_;
   Seam previous_;
-};
-
-// Run-time errors come back to the test as they were raised, so it can
-// EXPECT_THROW them, until the scope ends.
-class ThrowingErrorHandler : public ScopedSeam<rt::ErrorHandler> {
- public:
-  ThrowingErrorHandler() : ScopedSeam(rt::setErrorHandler, [](const rt::Error& error) { throw error; }) {}
 };

@@ -46,11 +46,9 @@ std::string dbfreadNames(const std::string& table) {
 
 constexpr uid_t kNobody = 65534;
 
-// In a child: the program's own error handling (a failure ends the process
-// after closing its tables), and from now on no file may grow past `bytes`;
-// a write beyond fails instead of ending the process by signal.
+// In a child: from now on no file may grow past `bytes`; a write beyond
+// fails instead of ending the process by signal.
 void limitFileSizes(uintmax_t bytes) {
-  rt::setErrorHandler(nullptr);
   ::signal(SIGXFSZ, SIG_IGN);
   rlimit limit{rlim_t(bytes), rlim_t(bytes)};
   if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(6);
@@ -100,6 +98,9 @@ TEST_F(FailedWritesTest, AnAppendBeyondTheFileSizeLimitKeepsTheEditAndTheEndMark
     if (!DBUSEAREA(true, "people", "", false)) ::_exit(5);
     DBGOTO(2);
     fieldPut("NAME", rt::Value("Edited"));
+    // The program's own error handling: a failure ends the child after
+    // closing its tables.
+    host::Override standard({.errorHandler = rt::standardErrorHandler});
     // Room for half a record more: writes in place still succeed.
     limitFileSizes(size + 15);
     DBAPPEND();
@@ -122,6 +123,9 @@ TEST_F(FailedWritesTest, AnIndexThatCannotGrowDuringAnAppendLeavesAConsistentTab
   const auto size = std::filesystem::file_size("people.dbf");
   ChildProcess limited([size](ChildProcess&) {
     if (!DBUSEAREA(true, "people", "", true)) ::_exit(5);
+    // The program's own error handling: a failure ends the child after
+    // closing its tables.
+    host::Override standard({.errorHandler = rt::standardErrorHandler});
     // Room for a few records in the table, none for the index's journal:
     // the record is written, its keys are not, and the next user's open of
     // the index makes them.

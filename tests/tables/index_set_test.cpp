@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "host/host.h"
 #include "os/file_ops.h"
 #include "support/runtime_fixture.h"
 #include "support/temp_folder.h"
@@ -140,7 +141,7 @@ TEST_F(IndexSetTest, AnAppendsKeysCommitOnlyAfterTheTableHoldsTheRecord) {
       {"the table's write failed",
        [](DbfFile& dbf, IndexSet::PendingAppend&) {
          NoSpace full;
-         os::FileOpsOverride failing(full);
+         host::Override failing({.fileOps = &full});
          EXPECT_THROW(dbf.appendRecord(record(dbf, "0")), rt::Error);
        },
        {1, 2, 3},

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "host/host.h"
 #include "support/runtime_fixture.h"
 #include "support/temp_folder.h"
 #include "tables/tables.h"
@@ -17,10 +18,6 @@ class TablesTest : public RuntimeTest {
   void SetUp() override {
     RuntimeTest::SetUp();
     folder_.emplace();
-    rt::setErrorHandler([](const rt::Error& error) {
-      if (!error.canDefault) throw error;
-      rt::standardErrorHandler(error);
-    });
   }
 
   void TearDown() override {
@@ -82,4 +79,10 @@ class TablesTest : public RuntimeTest {
   }
 
   std::optional<TempFolder> folder_;
+  // Errors allowing no default come back to the test; refusals are settled
+  // by the standard handler.
+  host::Override handler_{{.errorHandler = [](const rt::Error& error) {
+    if (!error.canDefault) throw error;
+    rt::standardErrorHandler(error);
+  }}};
 };
