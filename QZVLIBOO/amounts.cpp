@@ -98,7 +98,7 @@ void cutIntoPrintLines(const std::string& text) {
 rt::Value MONTOESC(const rt::Args& args) {
   return rt::procedure("MONTOESC", args, [&](const rt::Arguments& in) -> rt::Value {
     // Decided only when the text is put together, so a wrong type fails there.
-    const rt::Value withoutCents = in.missing(1) ? rt::Value(false) : args[1];
+    const rt::Value withoutCents = in.missing(1) ? rt::Value(false) : in[1];
     declareWordTables();
     for (const char* name : {"CLINEATXT1", "CLINEATXT2", "VCIFRABILLON", "VCIFRAMILLON", "VCIFRAMIL",
                              "VCIFRACIEN", "VCIFRALF"})

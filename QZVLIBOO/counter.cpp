@@ -8,6 +8,7 @@ namespace qzv {
 
 namespace {
 
+// The procedure's name, which the type errors of the counters' table name too.
 const char* const kProcedure = "TRATO_FORMUL";
 const char* const kSharingCodes = "FA|FB|FC|DA|DB|DC|CA|CB|CC";
 const char* const kDefaultDescription = "SIN DESCRIPCION";
@@ -22,19 +23,18 @@ struct Request {
   std::string description;
 };
 
-Request readRequest(const rt::Args& args) {
-  if (args.size() < 2) rt::argumentError(kProcedure, "a code and a branch are required", args);
+Request readRequest(const rt::Arguments& in) {
+  if (in.count() < 2) in.error("a code and a branch are required");
   Request request;
-  request.code = rt::arg(args, 0).text(kProcedure);
-  if (request.code.empty()) rt::argumentError(kProcedure, "the document code is empty", args);
-  request.branch = rt::arg(args, 1);
-  if (!request.branch.isText() && !request.branch.isNumber())
-    rt::argumentError(kProcedure, "the branch is neither text nor number", args);
-  request.write = args.size() > 2;
+  request.code = in.text(0);
+  if (request.code.empty()) in.error("the document code is empty");
+  request.branch = in[1];
+  if (!request.branch.isText() && !request.branch.isNumber()) in.error("the branch is neither text nor number");
+  request.write = in.count() > 2;
   if (request.write) {
-    request.number = rt::arg(args, 2);
-    if (!request.number.isNumber()) rt::argumentError(kProcedure, "the number to store is not a number", args);
-    request.description = rt::missing(args, 3) ? std::string(kDefaultDescription) : rt::arg(args, 3).text(kProcedure);
+    request.number = in[2];
+    if (!request.number.isNumber()) in.error("the number to store is not a number");
+    request.description = in.text(3, kDefaultDescription);
   }
   return request;
 }
@@ -118,8 +118,8 @@ void writeCounter(const Request& request, const std::string& counter, bool share
 }  // namespace
 
 rt::Value TRATO_FORMUL(const rt::Args& args) {
-  return rt::procedure(kProcedure, args, [&](const rt::Arguments&) -> rt::Value {
-    const Request request = readRequest(args);
+  return rt::procedure(kProcedure, args, [&](const rt::Arguments& in) -> rt::Value {
+    const Request request = readRequest(in);
     const std::string callerAlias = tables::ALIAS();
     rt::declarePrivate("AREA", rt::Value(callerAlias));
     tables::DBSELECTAREA(0);
@@ -141,6 +141,6 @@ rt::Value TRATO_FORMUL(const rt::Args& args) {
   });
 }
 
-void registerCounterProcedures() { rt::registerProcedure("TRATO_FORMUL", TRATO_FORMUL); }
+void registerCounterProcedures() { rt::registerProcedure(kProcedure, TRATO_FORMUL); }
 
 }  // namespace qzv

@@ -23,13 +23,6 @@ std::string lockedText(const LockKind& kind, const char* ending) {
   return kind.subject + kind.alias() + " bloqueado por otro usuario, " + ending;
 }
 
-// The count as the caller gave it; NIL means no limit.
-bool retryLimited(const rt::Args& args, const char* procedure, double& tries) {
-  if (rt::missing(args, 0)) return false;
-  tries = rt::arg(args, 0).num(procedure);
-  return true;
-}
-
 // Messages are handled between tries so that the windows repaint and the
 // actions they start run before the next try.
 bool lockWithCount(const LockKind& kind, double tries) {
@@ -49,10 +42,10 @@ bool lockWithoutLimit(const LockKind& kind) {
   return true;
 }
 
-rt::Value retryLock(const rt::Args& args, const char* procedure, const LockKind& kind) {
-  double tries = 0;
-  if (retryLimited(args, procedure, tries)) return lockWithCount(kind, tries);
-  return lockWithoutLimit(kind);
+// The count as the caller gave it; without one (NIL) there is no limit.
+rt::Value retryLock(const rt::Arguments& in, const LockKind& kind) {
+  if (in.missing(0)) return lockWithoutLimit(kind);
+  return lockWithCount(kind, in.num(0));
 }
 
 // The file lock turns the alias to capitals itself; the record lock shows it
@@ -64,8 +57,8 @@ const LockKind kFileLock{tables::FLOCK, "Archivo ", upperAlias};
 const LockKind kRecordLock{tables::RLOCK, "Registro en ", reportedAlias};
 
 // The count for the three-try forms: 3 unless the caller gave one.
-rt::Args withDefaultTries(const rt::Args& args) {
-  if (!rt::missing(args, 0)) return {args[0]};
+rt::Args withDefaultTries(const rt::Arguments& in) {
+  if (!in.missing(0)) return {in[0]};
   return {rt::Value(3)};
 }
 
@@ -74,19 +67,16 @@ rt::Args withDefaultTries(const rt::Args& args) {
 double numberVar(const char* name) { return rt::findVar(name).value_or(rt::Value()).num(name); }
 bool logicalVar(const char* name) { return rt::findVar(name).value_or(rt::Value()).logical(name); }
 
-void checkAppendArguments(const rt::Args& args) {
-  const rt::Value& tries = rt::arg(args, 0);
-  if (!tries.isNil() && !tries.isNumber()) rt::argumentError("NAPPEND", "tries not a number", args);
-  const rt::Value& askMore = rt::arg(args, 1);
-  if (!askMore.isNil() && !askMore.isLogical()) rt::argumentError("NAPPEND", "ask flag not a logical", args);
-  const rt::Value& question = rt::arg(args, 2);
-  if (!question.isNil() && !question.isText()) rt::argumentError("NAPPEND", "question not a text", args);
+void checkAppendArguments(const rt::Arguments& in) {
+  if (!in.missing(0) && !in[0].isNumber()) in.error("tries not a number");
+  if (!in.missing(1) && !in[1].isLogical()) in.error("ask flag not a logical");
+  if (!in.missing(2) && !in[2].isText()) in.error("question not a text");
 }
 
-void declareAppendVariables(const rt::Args& args) {
-  const rt::Value& tries = rt::arg(args, 0);
-  const rt::Value& askMore = rt::arg(args, 1);
-  const rt::Value& question = rt::arg(args, 2);
+void declareAppendVariables(const rt::Arguments& in) {
+  const rt::Value& tries = in[0];
+  const rt::Value& askMore = in[1];
+  const rt::Value& question = in[2];
   rt::declarePrivate("INTENTOS", tries.empty() ? rt::Value(3) : tries);
   rt::declarePrivate("LASKMORE", askMore.isNil() ? rt::Value(true) : askMore);
   rt::declarePrivate("NMENSAJE", question.empty()
@@ -99,33 +89,25 @@ void declareAppendVariables(const rt::Args& args) {
 }  // namespace
 
 rt::Value LOCKFILE(const rt::Args& args) {
-  return rt::procedure("LOCKFILE", args, [&](const rt::Arguments&) -> rt::Value {
-    return retryLock(args, "LOCKFILE", kFileLock);
-  });
+  return rt::procedure("LOCKFILE", args, [&](const rt::Arguments& in) { return retryLock(in, kFileLock); });
 }
 
 rt::Value GETRLOCK(const rt::Args& args) {
-  return rt::procedure("GETRLOCK", args, [&](const rt::Arguments&) -> rt::Value {
-    return retryLock(args, "GETRLOCK", kRecordLock);
-  });
+  return rt::procedure("GETRLOCK", args, [&](const rt::Arguments& in) { return retryLock(in, kRecordLock); });
 }
 
 rt::Value NFLOCK(const rt::Args& args) {
-  return rt::procedure("NFLOCK", args, [&](const rt::Arguments&) -> rt::Value {
-    return LOCKFILE(withDefaultTries(args));
-  });
+  return rt::procedure("NFLOCK", args, [&](const rt::Arguments& in) { return LOCKFILE(withDefaultTries(in)); });
 }
 
 rt::Value NRLOCK(const rt::Args& args) {
-  return rt::procedure("NRLOCK", args, [&](const rt::Arguments&) -> rt::Value {
-    return GETRLOCK(withDefaultTries(args));
-  });
+  return rt::procedure("NRLOCK", args, [&](const rt::Arguments& in) { return GETRLOCK(withDefaultTries(in)); });
 }
 
 rt::Value NAPPEND(const rt::Args& args) {
-  return rt::procedure("NAPPEND", args, [&](const rt::Arguments&) -> rt::Value {
-    checkAppendArguments(args);
-    declareAppendVariables(args);
+  return rt::procedure("NAPPEND", args, [&](const rt::Arguments& in) -> rt::Value {
+    checkAppendArguments(in);
+    declareAppendVariables(in);
     while (numberVar("INTENTOS") > 0) {
       // Another user's refusal reaches us as the network-error flag, which the
       // error handler sets on the engine's settled append-lock error.

@@ -210,20 +210,17 @@ rt::Value WALERT(const rt::Args& args) {
 rt::Value FT_AEMAXLEN(const rt::Args& args) {
   return rt::procedure("FT_AEMAXLEN", args, [&](const rt::Arguments& in) -> rt::Value {
     const rt::Array& elements = in.arr(0);
-    const auto numberOr = [&args](size_t index, double otherwise) {
-      return rt::missing(args, index) ? otherwise : rt::arg(args, index).num("FT_AEMAXLEN");
-    };
     const long size = long(elements.size());
-    const long column = long(numberOr(1, 1));
-    const long first = long(numberOr(2, 1));
-    const long count = long(numberOr(3, double(size - first + 1)));
-    if (first < 1) rt::argumentError("FT_AEMAXLEN", "first position below 1", args);
+    const long column = long(in.num(1, 1));
+    const long first = long(in.num(2, 1));
+    const long count = long(in.num(3, double(size - first + 1)));
+    if (first < 1) in.error("first position below 1");
     const long last = std::min(first + count - 1, size);
 
     // Leading blanks of a text form never count, also for a text at a column.
-    const auto textForm = [&args](const rt::Value& value) {
+    const auto textForm = [&in](const rt::Value& value) {
       if (!value.isText() && !value.isNumber() && !value.isDate() && !value.isLogical())
-        rt::argumentError("FT_AEMAXLEN", "element without a text form", args);
+        in.error("element without a text form");
       return rt::LTRIM(rt::TRANSFORM(value, "@X"));
     };
 
@@ -235,8 +232,7 @@ rt::Value FT_AEMAXLEN(const rt::Args& args) {
         length = element.text().size();
       } else if (element.isArray()) {
         const rt::Array& row = element.arr();
-        if (column < 1 || column > long(row.size()))
-          rt::argumentError("FT_AEMAXLEN", "column outside an element", args);
+        if (column < 1 || column > long(row.size())) in.error("column outside an element");
         length = textForm(row[static_cast<size_t>(column - 1)]).size();
       } else {
         length = textForm(element).size();

@@ -1,6 +1,6 @@
 #include "QZVLIBOO/parameters.h"
 
-#include <exception>
+#include <functional>
 #include <optional>
 
 #include "QZVLIBOO/locks.h"
@@ -19,9 +19,8 @@ const char kMissingName[] = "FALTA ESPECIFICAR PARAMETRO...";
 const char kOpenFailed[] = "ERROR AL ABRIR TABLA DE PARAMETROS...";
 const char kWrongType[] = "TIPO DE PARAMETRO INCORRECTO...";
 
-bool isEmptyName(const rt::Value& name, const char* operation) {
-  return name.isNil() || rt::isEmptyText(name.text(operation));
-}
+// The name, the first argument of the readers and writers.
+bool isEmptyName(const rt::Arguments& in) { return in.missing(0) || rt::isEmptyText(in.text(0)); }
 
 std::string field(const char* name) { return tables::fieldGet(name).text("param.dbf"); }
 
@@ -44,20 +43,16 @@ std::optional<rt::Value> numberOrDate(const std::string& type, const std::string
 // AREA of the procedure's frame, which must be the innermost one.
 class ParamTableUse {
  public:
-  ParamTableUse() : callerAlias_(tables::ALIAS()), uncaught_(std::uncaught_exceptions()) {
-    rt::declarePrivate("AREA", rt::Value(callerAlias_));
-  }
+  ParamTableUse() : callerAlias_(tables::ALIAS()) { rt::declarePrivate("AREA", rt::Value(callerAlias_)); }
 
   ParamTableUse(const ParamTableUse&) = delete;
   ParamTableUse& operator=(const ParamTableUse&) = delete;
 
-  // A run-time error on the way out is still an error, unless another one is
-  // already on its way up: that one is what the caller must see.
-  ~ParamTableUse() noexcept(false) {
-    if (std::uncaught_exceptions() == uncaught_) {
-      giveBack();
-      return;
-    }
+  // Reached without giveBack() only when an error left the call early: the
+  // table and the work area are given back all the same, and a second error
+  // on the way is dropped, since the first is what the caller must see.
+  ~ParamTableUse() {
+    if (givenBack_) return;
     try {
       giveBack();
     } catch (...) {
@@ -72,10 +67,12 @@ class ParamTableUse {
     return opened_;
   }
 
- private:
-  // The table is closed first, so that a caller's own "par", closed by the
-  // open, is not mistaken for it.
+  // Closes the table and makes the caller's work area current again; the
+  // end of every call that did not fail, so that an error of its own
+  // reaches the caller. The table is closed first, so that a caller's own
+  // "par", closed by the open, is not mistaken for it.
   void giveBack() {
+    givenBack_ = true;
     if (opened_) {
       tables::DBSELECTAREA(area_);
       tables::DBCLOSEAREA();
@@ -84,7 +81,7 @@ class ParamTableUse {
   }
 
   std::string callerAlias_;
-  int uncaught_;
+  bool givenBack_ = false;
   bool opened_ = false;
   int area_ = 0;
 };
@@ -138,6 +135,15 @@ std::string writeNew(const NewValue& row) {
   return "A";
 }
 
+// Runs `body` with the parameters table's use and gives the table and the
+// work area back before giving what `body` gave.
+rt::Value withParamTable(const std::function<rt::Value(ParamTableUse&)>& body) {
+  ParamTableUse use;
+  const rt::Value result = body(use);
+  use.giveBack();
+  return result;
+}
+
 }  // namespace
 
 rt::Value CARGAPARAM(const rt::Args& args) {
@@ -162,70 +168,72 @@ rt::Value CARGAPARAM(const rt::Args& args) {
 }
 
 rt::Value TRAEPARAM(const rt::Args& args) {
-  return rt::procedure("TRAEPARAM", args, [&](const rt::Arguments& in) -> rt::Value {
-    const rt::Value& name = in[0];
-    const rt::Value& fallback = in[1];
-    const bool indexed = in.missing(2) ? true : in.logical(2);
-    ParamTableUse use;
+  return rt::procedure("TRAEPARAM", args, [&](const rt::Arguments& in) {
+    return withParamTable([&](ParamTableUse& use) -> rt::Value {
+      const rt::Value& name = in[0];
+      const rt::Value& fallback = in[1];
+      const bool indexed = in.logical(2, true);
 
-    if (isEmptyName(name, "TRAEPARAM")) {
-      gui::msgExclamation(kMissingName);
-      return fallback;
-    }
-    if (!tables::fileExists(kTableFile)) return fallback;
-    if (!use.open()) {
-      gui::msgExclamation(kOpenFailed);
-      return fallback;
-    }
-    if (!findParameter(rt::UPPER(name.text()), indexed)) return fallback;
+      if (isEmptyName(in)) {
+        gui::msgExclamation(kMissingName);
+        return fallback;
+      }
+      if (!tables::fileExists(kTableFile)) return fallback;
+      if (!use.open()) {
+        gui::msgExclamation(kOpenFailed);
+        return fallback;
+      }
+      if (!findParameter(rt::UPPER(name.text()), indexed)) return fallback;
 
-    const std::string type = rowType();
-    const std::string stored = field("VALOR");
-    if (type == "C") return rt::Value(rt::UPPER(rt::ALLTRIM(stored)));
-    if (auto value = numberOrDate(type, stored)) return *value;
-    gui::msgExclamation(kWrongType + rt::UPPER(field("TIPO")));
-    return fallback;
+      const std::string type = rowType();
+      const std::string stored = field("VALOR");
+      if (type == "C") return rt::Value(rt::UPPER(rt::ALLTRIM(stored)));
+      if (auto value = numberOrDate(type, stored)) return *value;
+      gui::msgExclamation(kWrongType + rt::UPPER(field("TIPO")));
+      return fallback;
+    });
   });
 }
 
 rt::Value GRABAPARAM(const rt::Args& args) {
-  return rt::procedure("GRABAPARAM", args, [&](const rt::Arguments& in) -> rt::Value {
-    const rt::Value& name = in[0];
-    ParamTableUse use;
+  return rt::procedure("GRABAPARAM", args, [&](const rt::Arguments& in) {
+    return withParamTable([&](ParamTableUse& use) -> rt::Value {
+      const rt::Value& name = in[0];
 
-    if (isEmptyName(name, "GRABAPARAM")) {
-      gui::msgExclamation(kMissingName);
-      return "E";
-    }
-    // Every argument is checked before anything is opened, so that a wrong
-    // one never leaves a half-written row behind.
-    const NewValue row{
-        rt::UPPER(name.text()),
-        in.missing(1) ? std::string("C") : in.text(1),
-        in.text(2),
-        in.missing(3) ? std::string("N") : in.text(3),
-        in.missing(4) ? std::string() : in.text(4),
-    };
-    const bool indexed = in.missing(5) ? true : in.logical(5);
+      if (isEmptyName(in)) {
+        gui::msgExclamation(kMissingName);
+        return "E";
+      }
+      // Every argument is checked before anything is opened, so that a wrong
+      // one never leaves a half-written row behind.
+      const NewValue row{
+          rt::UPPER(name.text()),
+          in.missing(1) ? std::string("C") : in.text(1),
+          in.text(2),
+          in.missing(3) ? std::string("N") : in.text(3),
+          in.missing(4) ? std::string() : in.text(4),
+      };
+      const bool indexed = in.logical(5, true);
 
-    if (!tables::fileExists(kTableFile)) return "E";
-    if (!use.open()) {
-      gui::msgExclamation(kOpenFailed);
+      if (!tables::fileExists(kTableFile)) return "E";
+      if (!use.open()) {
+        gui::msgExclamation(kOpenFailed);
+        return "E";
+      }
+      if (!beginsWithTypeLetter(row.type)) {
+        gui::msgExclamation(kWrongType + row.type);
+        return "E";
+      }
+      switch (findOrLockForAppend([&] { return findParameter(row.upperName, indexed); })) {
+        case RowSearch::Found:
+          return writeFound(row);
+        case RowSearch::Missing:
+          return writeNew(row);
+        case RowSearch::LockRefused:
+          break;
+      }
       return "E";
-    }
-    if (!beginsWithTypeLetter(row.type)) {
-      gui::msgExclamation(kWrongType + row.type);
-      return "E";
-    }
-    switch (findOrLockForAppend([&] { return findParameter(row.upperName, indexed); })) {
-      case RowSearch::Found:
-        return writeFound(row);
-      case RowSearch::Missing:
-        return writeNew(row);
-      case RowSearch::LockRefused:
-        break;
-    }
-    return "E";
+    });
   });
 }
 

@@ -21,28 +21,20 @@ uint32_t rootKeyOf(const rt::Value& root) {
 
 std::string pathOf(const rt::Value& path) { return path.isText() ? path.text() : std::string(); }
 
-std::string textArgument(const rt::Args& args, size_t index, const char* fallback,
-                         const char* operation) {
-  const rt::Value& value = rt::arg(args, index);
-  return value.isNil() ? std::string(fallback) : value.text(operation);
-}
-
-os::RegistryKey openKey(const rt::Args& args) {
-  return os::RegistryKey(rootKeyOf(rt::arg(args, 0)), pathOf(rt::arg(args, 1)),
-                         os::RegistryAccess::AllAccess);
+os::RegistryKey openKey(const rt::Arguments& in) {
+  return os::RegistryKey(rootKeyOf(in[0]), pathOf(in[1]), os::RegistryAccess::AllAccess);
 }
 
 // The stored form of a value: always a text.
-std::string storedText(const rt::Args& args) {
-  const rt::Value& value = rt::arg(args, 3);
+std::string storedText(const rt::Arguments& in) {
+  const rt::Value& value = in[3];
   switch (value.type()) {
     case rt::Type::Text: return value.text();
     case rt::Type::Number: return rt::LTRIM(rt::STR(value));
     case rt::Type::Date: return rt::DTOC(value.date());
     case rt::Type::Logical: return value.logical() ? ".T." : ".F.";
     default:
-      rt::argumentError("SETREGISTRYVALUE", "a text, number, date or logical value is required",
-                        args);
+      in.error("a text, number, date or logical value is required");
   }
 }
 
@@ -67,8 +59,8 @@ rt::Value converted(const std::string& text, const std::string& typeLetter) {
 }  // namespace
 
 rt::Value ISREGISTRYKEY(const rt::Args& args) {
-  return rt::procedure("ISREGISTRYKEY", args, [&](const rt::Arguments&) -> rt::Value {
-    return openKey(args).isOpen();
+  return rt::procedure("ISREGISTRYKEY", args, [&](const rt::Arguments& in) -> rt::Value {
+    return openKey(in).isOpen();
   });
 }
 
@@ -79,11 +71,11 @@ rt::Value CREATEREGISTRYKEY(const rt::Args& args) {
 }
 
 rt::Value GETREGISTRYVALUE(const rt::Args& args) {
-  return rt::procedure("GETREGISTRYVALUE", args, [&](const rt::Arguments&) -> rt::Value {
-    os::RegistryKey key = openKey(args);
+  return rt::procedure("GETREGISTRYVALUE", args, [&](const rt::Arguments& in) -> rt::Value {
+    os::RegistryKey key = openKey(in);
     if (!key.isOpen()) return rt::Value();
-    std::string name = textArgument(args, 2, "", "GETREGISTRYVALUE");
-    std::string typeLetter = textArgument(args, 3, "C", "GETREGISTRYVALUE");
+    std::string name = in.text(2, "");
+    std::string typeLetter = in.text(3, "C");
     os::RegistryValue value;
     if (key.queryValue(name, value) != os::ERROR_SUCCESS) return rt::Value();
     return converted(textOf(value), typeLetter);
@@ -91,26 +83,26 @@ rt::Value GETREGISTRYVALUE(const rt::Args& args) {
 }
 
 rt::Value SETREGISTRYVALUE(const rt::Args& args) {
-  return rt::procedure("SETREGISTRYVALUE", args, [&](const rt::Arguments&) -> rt::Value {
-    std::string text = storedText(args);
-    os::RegistryKey key = openKey(args);
+  return rt::procedure("SETREGISTRYVALUE", args, [&](const rt::Arguments& in) -> rt::Value {
+    std::string text = storedText(in);
+    os::RegistryKey key = openKey(in);
     if (!key.isOpen()) return false;
-    std::string name = textArgument(args, 2, "", "SETREGISTRYVALUE");
+    std::string name = in.text(2, "");
     return key.setValue(name, os::stringValue(text)) == os::ERROR_SUCCESS;
   });
 }
 
 rt::Value DELETEREGISTRYVAR(const rt::Args& args) {
-  return rt::procedure("DELETEREGISTRYVAR", args, [&](const rt::Arguments&) -> rt::Value {
-    os::RegistryKey key = openKey(args);
+  return rt::procedure("DELETEREGISTRYVAR", args, [&](const rt::Arguments& in) -> rt::Value {
+    os::RegistryKey key = openKey(in);
     if (!key.isOpen()) return false;
-    return key.deleteValue(textArgument(args, 2, "", "DELETEREGISTRYVAR")) == os::ERROR_SUCCESS;
+    return key.deleteValue(in.text(2, "")) == os::ERROR_SUCCESS;
   });
 }
 
 rt::Value DELETEREGISTRYKEY(const rt::Args& args) {
   return rt::procedure("DELETEREGISTRYKEY", args, [&](const rt::Arguments& in) -> rt::Value {
-    os::RegistryKey key = openKey(args);
+    os::RegistryKey key = openKey(in);
     if (!key.isOpen()) return false;
     return key.deleteSubkey(in.text(2)) == os::ERROR_SUCCESS;
   });

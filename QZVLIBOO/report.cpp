@@ -19,24 +19,18 @@ void printData(int row, int column, const rt::Value& value, const rt::Value& siz
   rt::send(rt::read("OPRINT"), "PRINTDATA", {row, column, value, rt::Value(), size});
 }
 
-// A switch that is true when not passed; one of another type than logical
-// fails only where it is tested, after what comes before it was printed.
-bool switchOn(const rt::Args& args, size_t index, const char* operation) {
-  const rt::Value& value = rt::arg(args, index);
-  return value.isNil() || value.logical(operation);
-}
-
 }  // namespace
 
 rt::Value PIEPAG(const rt::Args& args) {
   return rt::procedure("PIEPAG", args, [&](const rt::Arguments& in) -> rt::Value {
-    rt::Value paper = in.missing(1) ? rt::Value("A4") : in[1];
     rt::Value page = in.missing(0) ? rt::read("HOJAI") : in[0];
 
-    bool legal = rt::textEquals(paper.text("PIEPAG"), "LEGAL");
+    bool legal = rt::textEquals(in.text(1, "A4"), "LEGAL");
     int ruleRow = legal ? 85 : 65;
     printData(ruleRow, 0, std::string(kRuleWidth, kMacron), kRuleSize);
-    if (switchOn(args, 2, "PIEPAG")) {
+    // A switch that is true when not passed; one of another type than
+    // logical fails only here, after what comes before it was printed.
+    if (in.logical(2, true)) {
       printData(ruleRow + 1, kPageColumn, kPageLabel + rt::STR(page.num("STR"), 4, 0));
     }
     return rt::Value();
@@ -47,7 +41,7 @@ rt::Value TIT_LIS(const rt::Args& args) {
   return rt::procedure("TIT_LIS", args, [&](const rt::Arguments& in) -> rt::Value {
     rt::Value date = in.missing(0) ? rt::Value(rt::DATE()) : in[0];
     printData(0, 0, rt::read("DE1"));
-    if (switchOn(args, 1, "TIT_LIS")) printData(0, kDateColumn, date);
+    if (in.logical(1, true)) printData(0, kDateColumn, date);  // true when not passed, as PIEPAG's
     return rt::Value();
   });
 }

@@ -125,7 +125,7 @@ rt::Value SAVESETDB(const rt::Args& args) {
 rt::Value RESTSETDB(const rt::Args& args) {
   return rt::procedure("RESTSETDB", args, [&](const rt::Arguments& in) -> rt::Value {
     const rt::Array& state = in.arr(0);
-    if (state.size() < 3) rt::argumentError("RESTSETDB", "a work-area state has three elements", args);
+    if (state.size() < 3) in.error("a work-area state has three elements");
     const std::string& alias = state[0].text("RESTSETDB");
     const double order = state[1].num("RESTSETDB");
     const double recno = state[2].num("RESTSETDB");

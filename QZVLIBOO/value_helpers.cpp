@@ -15,12 +15,10 @@ constexpr int kIntegerWidth = 40;
 // point and one digit is asterisks, whatever the number.
 constexpr int kAdequateWidth = 50;
 
-double numberOr(const rt::Value& value, double fallback, const char* operation) {
-  return value.isNil() ? fallback : value.num(operation);
-}
-
-std::string numberText(const rt::Value& number, const rt::Value& switchValue) {
-  if (numberOr(switchValue, 0, "VALORADECUADOSTR") == 0) {
+// VALORADECUADOSTR's text of a number: its integer part alone unless
+// `withFraction`.
+std::string numberText(const rt::Value& number, bool withFraction) {
+  if (!withFraction) {
     // trunc keeps the sign of a fraction above -1 ("-0"); the text of the
     // integer part is plainly "0" then.
     const double integerPart = std::trunc(number.num()) + 0.0;
@@ -51,10 +49,8 @@ rt::Value VALORADECUADO(const rt::Args& args) {
   return rt::procedure("VALORADECUADO", args, [&](const rt::Arguments& in) -> rt::Value {
     const rt::Value& number = in[0];
     if (number.isNil()) return rt::Value(" ");
-    const double decimals = numberOr(in[1], 0, "VALORADECUADO");
-    if (std::isnan(decimals)) {
-      rt::argumentError("VALORADECUADO", "the count of decimals is not a number", args);
-    }
+    const double decimals = in.num(1, 0);
+    if (std::isnan(decimals)) in.error("the count of decimals is not a number");
     // Clamped before it becomes an int: a count beyond the width gives the
     // asterisks of a number too wide, below 0 no decimals.
     const int count = int(std::clamp(decimals, 0.0, double(kAdequateWidth)));
@@ -66,7 +62,7 @@ rt::Value VALORADECUADOSTR(const rt::Args& args) {
   return rt::procedure("VALORADECUADOSTR", args, [&](const rt::Arguments& in) -> rt::Value {
     const rt::Value& value = in[0];
     switch (value.typeLetter()) {
-      case 'N': return rt::Value(numberText(value, in[1]));
+      case 'N': return rt::Value(numberText(value, in.num(1, 0) != 0));
       case 'C': return rt::Value(rt::ALLTRIM(rt::UPPER(value.text())));
       case 'D': return rt::Value(rt::DTOC(value.date()));
       case 'L': return rt::Value(value.logical() ? "S" : "N");

@@ -21,7 +21,9 @@ void appendFrom(Workspace& ws, const std::string& file, const Condition& conditi
   std::unique_ptr<WorkArea> opened;
   try {
     opened = std::make_unique<WorkArea>(name, "__DBAPP_SOURCE", true);
-  } catch (const OpenRefused&) {
+  } catch (const Refusal&) {
+    // A source kept from us is not settled as a refused open would be:
+    // DBAPP has no result to tell it by.
     throw tableError(rt::GenCode::Open, "Table to append from is in use by another user", name);
   }
   WorkArea& source = *opened;
@@ -47,7 +49,7 @@ void appendFrom(Workspace& ws, const std::string& file, const Condition& conditi
     ws.current = sourceNumber;
     if (!accept.holds(source.record())) continue;
     ws.current = targetNumber;
-    if (!target.append()) throw tableError(rt::GenCode::AppendLock, "Append refused", target.fileName());
+    target.append();
     for (const auto& [to, from] : matched) target.put(to, source.get(from));
     if (source.deleted()) target.setDeleted(true);
     target.flush();

@@ -18,4 +18,19 @@ void ioError(rt::GenCode code, const std::string& what, const std::string& fileN
   throw error;
 }
 
+Refusal::Refusal(rt::GenCode code, const std::string& what, const std::string& file)
+    : rt::Error(tableError(code, what, file)) {
+  canDefault = true;
+}
+
+Refusal openRefused(const std::string& fileName) {
+  Refusal refusal(rt::GenCode::Open, "Open refused: table in use by another user", fileName);
+  refusal.osCode = rt::kSharingViolation;
+  return refusal;
+}
+
+Refusal appendRefused(const std::string& fileName) {
+  return Refusal(rt::GenCode::AppendLock, "Append refused: table locked by another user", fileName);
+}
+
 }  // namespace tables

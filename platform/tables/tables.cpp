@@ -100,15 +100,7 @@ bool DBUSEAREA(bool newArea, const std::string& file, const std::string& alias, 
     int target = newArea ? ws.lowestFree() : ws.current;
     if (target > kMaxAreas) throw tableError(rt::GenCode::Open, "No free work area", name);
     ws.current = target;
-    std::unique_ptr<WorkArea> area;
-    try {
-      area = std::make_unique<WorkArea>(name, wanted, shared);
-    } catch (const OpenRefused&) {
-      rt::Error error = tableError(rt::GenCode::Open, "Open refused: table in use by another user", name);
-      error.osCode = rt::kSharingViolation;
-      error.canDefault = true;
-      throw error;
-    }
+    auto area = std::make_unique<WorkArea>(name, wanted, shared);
     rt::setNetErr(false);
     // A damaged index fails the open: the table is not left open without it.
     std::string cdx = withExtension(name, ".cdx");
@@ -444,11 +436,8 @@ void DBUNLOCKALL() {
 bool DBAPPEND() {
   return guarded("DBAPPEND", [&] {
     rt::setNetErr(false);
-    WorkArea& area = current();
-    if (area.append()) return true;
-    rt::Error error = tableError(rt::GenCode::AppendLock, "Append refused: table locked by another user", area.fileName());
-    error.canDefault = true;
-    throw error;
+    current().append();
+    return true;
   }, false);
 }
 

@@ -49,10 +49,10 @@ WorkArea::WorkArea(const std::string& file, std::string alias, bool shared)
       memo_(openMemo(*dbf_, file)),
       current_(dbf_->layout(), memo_.get(), file),
       indexes_(*dbf_, memo_.get(), file, shared) {
-  if (!tryLock(dbf_->fd(), kOpenByte, 1, shared ? LockMode::Shared : LockMode::Exclusive, file)) throw OpenRefused{};
+  if (!tryLock(dbf_->fd(), kOpenByte, 1, shared ? LockMode::Shared : LockMode::Exclusive, file)) throw openRefused(file);
   // Whoever replaced the file held it exclusive until the new one had the
   // name: a file that lost its name meanwhile is no longer the table.
-  if (!dbf_->stillNamed()) throw OpenRefused{};
+  if (!dbf_->stillNamed()) throw openRefused(file);
   updateReadAhead();
   setEof();
 }
@@ -467,7 +467,7 @@ void WorkArea::unlockAll() {
   updateReadAhead();
 }
 
-bool WorkArea::append() {
+void WorkArea::append() {
   followTagDefinitions();
   std::optional<HeaderLock> header;
   if (shared_) header.emplace(dbf_->fd(), file_);
@@ -485,7 +485,7 @@ bool WorkArea::append() {
   if (shared_ && !fileLock_ && !recordLocks_.count(recno)) {
     if (!tryLock(dbf_->fd(), kRecordBase + off_t(recno), 1, LockMode::Exclusive, file_)) {
       flush();
-      return false;
+      throw appendRefused(file_);
     }
     newLock.fd = dbf_->fd();
     newLock.at = kRecordBase + off_t(recno);
@@ -522,7 +522,6 @@ bool WorkArea::append() {
   bof_ = false;
   found_ = false;
   entryKey_.reset();
-  return true;
 }
 
 }  // namespace tables

@@ -28,9 +28,6 @@
 
 namespace tables {
 
-// Thrown by WorkArea::open when another user's use refuses the open.
-struct OpenRefused {};
-
 // A filter or a LOCATE condition, compiled for one work area.
 class CompiledCondition {
  public:
@@ -48,10 +45,10 @@ class CompiledCondition {
 class WorkArea {
  public:
   // Opens `file` (the name with its extension) shared or exclusive. Throws
-  // OpenRefused when another user's use refuses it, or when by the time the
-  // open was granted the name had been given to another file (a table
-  // replaced by a rebuild: the caller's retry then opens the new one); a
-  // run-time error for every other failure.
+  // the refusal of the open (openRefused, table_error.h) when another user's
+  // use refuses it, or when by the time the open was granted the name had
+  // been given to another file (a table replaced by a rebuild: the caller's
+  // retry then opens the new one); a run-time error for every other failure.
   WorkArea(const std::string& file, std::string alias, bool shared);
   ~WorkArea();
 
@@ -107,9 +104,10 @@ class WorkArea {
   bool lockFile();
   bool lockRecord();
   void unlockAll();
-  // One append try; false when another user's lock refused it (the caller
-  // raises the refusal).
-  bool append();
+  // One append try. Throws the refusal (appendRefused, table_error.h) when
+  // another user's lock refused it: nothing added, the record where it was
+  // and its edit written.
+  void append();
 
  private:
   using Scope = IndexSet::Scope;

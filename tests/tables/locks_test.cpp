@@ -1,5 +1,9 @@
 // Two work areas of one process on one table conflict as two users would;
 // the tests between processes are in shared_use_test.cpp.
+#include <functional>
+#include <vector>
+
+#include "host/host.h"
 #include "tables_fixture.h"
 
 using namespace tables;
@@ -106,4 +110,98 @@ TEST_F(LocksTest, ATableInUseIsNotReplaced) {
   ASSERT_TRUE(open("one", true));
   EXPECT_EQ(LASTREC(), 0);
   EXPECT_EQ(FIELDNAME(1), "OTHER");
+}
+
+// Every refusal travels one road: a refused open or append is handed to the
+// handler once, as an error it may settle, and gives false with the
+// network-error flag set; a refused lock is the lock's own result and never
+// reaches the handler; DBAPP, which has no result to tell a refusal by, makes
+// a source kept from it an error that cannot be settled.
+TEST_F(LocksTest, EachRefusalTakesItsOneRoad) {
+  enum class Road { LockResult, Settled, Unsettled };
+  struct Case {
+    const char* what;
+    std::function<void()> prepare;
+    std::function<bool()> operation;
+    Road road;
+    rt::GenCode code;
+  };
+  const auto holdRecord2 = [] {
+    ASSERT_TRUE(open("one", true));
+    DBGOTO(2);
+    ASSERT_TRUE(RLOCK());
+    ASSERT_TRUE(open("two", true));
+    DBGOTO(2);
+  };
+  const auto holdTable = [] {
+    ASSERT_TRUE(open("one", true));
+    ASSERT_TRUE(FLOCK());
+    ASSERT_TRUE(open("two", true));
+    DBGOTO(2);
+  };
+  const Case cases[] = {
+      {"a shared open of a table held exclusive", [] { ASSERT_TRUE(open("one", false)); },
+       [] { return open("two", true); }, Road::Settled, rt::GenCode::Open},
+      {"an exclusive open of a table in shared use", [] { ASSERT_TRUE(open("one", true)); },
+       [] { return open("two", false); }, Road::Settled, rt::GenCode::Open},
+      {"an append under another area's table lock", holdTable, [] { return DBAPPEND(); }, Road::Settled,
+       rt::GenCode::AppendLock},
+      {"a table lock while another area holds a record", holdRecord2, [] { return FLOCK(); }, Road::LockResult,
+       rt::GenCode::None},
+      {"a record lock of a record another area holds", holdRecord2, [] { return RLOCK(); }, Road::LockResult,
+       rt::GenCode::None},
+      {"a record lock under another area's table lock", holdTable, [] { return RLOCK(); }, Road::LockResult,
+       rt::GenCode::None},
+      {"appending from a table held exclusive",
+       [] {
+         ASSERT_TRUE(open("one", false));
+         DBCREATE("copy", structure({field("NAME", "C", 20)}));
+         ASSERT_TRUE(DBUSEAREA(true, "copy", "", false));
+       },
+       [] {
+         DBAPP("people");
+         return true;
+       },
+       Road::Unsettled, rt::GenCode::Open},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DBCLOSEALL();
+    c.prepare();
+    rt::setNetErr(false);
+    std::vector<rt::Error> handed;
+    bool result = true;
+    bool thrown = false;
+    {
+      host::Override counting({.errorHandler = [&handed](const rt::Error& error) {
+        handed.push_back(error);
+        if (!error.canDefault) throw error;
+        rt::standardErrorHandler(error);
+      }});
+      try {
+        result = c.operation();
+      } catch (const rt::Error&) {
+        thrown = true;
+      }
+    }
+    if (c.road == Road::LockResult) {
+      EXPECT_FALSE(result);
+      EXPECT_TRUE(handed.empty());
+      EXPECT_FALSE(rt::netErr());
+      continue;
+    }
+    ASSERT_EQ(handed.size(), 1u);
+    EXPECT_EQ(handed[0].genCode, c.code);
+    EXPECT_EQ(handed[0].canDefault, c.road == Road::Settled);
+    EXPECT_EQ(thrown, c.road == Road::Unsettled);
+    EXPECT_EQ(rt::netErr(), c.road == Road::Settled);
+    if (c.road == Road::Settled) {
+      EXPECT_FALSE(result);
+      if (c.code == rt::GenCode::Open) {
+        EXPECT_EQ(handed[0].osCode, rt::kSharingViolation);
+      }
+    }
+  }
+  DBCLOSEALL();
+  EXPECT_TRUE(open("one", false)) << "no refusal left a lock behind";
 }
