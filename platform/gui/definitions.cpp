@@ -245,12 +245,9 @@ void endStatusBar() { definingStatusBar("_ENDMESSAGEBAR").placeAtBottom(); }
 
 void defineTimer(const TimerSpec& definition) {
   ControlState& control = newControl(definition.name, ControlKind::Timer, "DEFINETIMER");
-  auto* timer = new QTimer(definingWindow("DEFINETIMER").widget);
-  timer->setObjectName(toQt(definition.name));
-  timer->setInterval(definition.intervalMs);
-  QObject::connect(timer, &QTimer::timeout, timer, [action = definition.action] { runGuarded(action); });
-  if (definition.enabled) timer->start();
-  control.timer = timer;
+  control.timer = timerService().newTimer([action = definition.action] { runGuarded(action); });
+  control.timer->setInterval(definition.intervalMs);
+  if (definition.enabled) control.timer->start();
   control.action = definition.action;
 }
 

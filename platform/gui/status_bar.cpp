@@ -39,8 +39,10 @@ StatusBarWidget::StatusBarWidget(QWidget* window) : QFrame(window) {
   own.setColor(QPalette::Window, QApplication::palette().color(QPalette::Window));
   setPalette(own);
   setAutoFillBackground(true);
-  connect(&indicatorTimer_, &QTimer::timeout, this, [this] { refreshIndicators(); });
-  connect(&clockTimer_, &QTimer::timeout, this, [this] { refreshClock(); });
+  indicatorTimer_ = timerService().newTimer([this] { refreshIndicators(); });
+  indicatorTimer_->setInterval(kIndicatorMs);
+  clockTimer_ = timerService().newTimer([this] { refreshClock(); });
+  clockTimer_->setInterval(kClockMs);
 }
 
 ClickableLabel* StatusBarWidget::newLabel(const std::string& text, int width, const std::string& tooltip) {
@@ -80,12 +82,12 @@ void StatusBarWidget::addKeyboard() {
     items_.back().key = key;
   }
   refreshIndicators();
-  indicatorTimer_.start(kIndicatorMs);
+  indicatorTimer_->start();
 }
 
 void StatusBarWidget::addClock(int width, const std::string& tooltip) {
   clock_ = newLabel(rt::TIME(), width, tooltip);
-  clockTimer_.start(kClockMs);
+  clockTimer_->start();
 }
 
 void StatusBarWidget::refreshIndicators() {

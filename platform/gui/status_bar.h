@@ -1,14 +1,16 @@
 // The status bar widget: items placed from the right edge with their
 // widths, the first item taking what the others leave; keyboard indicators
-// refreshed every 400 ms and a clock every second. Internal to the toolkit.
+// refreshed every 400 ms and a clock every second, on the toolkit's timers.
+// Internal to the toolkit.
 #pragma once
 
 #include <QFrame>
-#include <QTimer>
+#include <memory>
 #include <vector>
 
 #include "gui/definitions.h"
 #include "gui/keyboard_state.h"
+#include "gui/timers.h"
 #include "gui/widgets.h"
 
 namespace gui {
@@ -44,8 +46,8 @@ class StatusBarWidget : public QFrame {
 
   std::vector<Item> items_;
   ClickableLabel* clock_ = nullptr;
-  QTimer indicatorTimer_;
-  QTimer clockTimer_;
+  std::unique_ptr<Timer> indicatorTimer_;
+  std::unique_ptr<Timer> clockTimer_;
 };
 
 }  // namespace gui

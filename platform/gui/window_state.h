@@ -5,7 +5,6 @@
 #include <QPointer>
 #include <QKeyCombination>
 #include <QSystemTrayIcon>
-#include <QTimer>
 #include <QWidget>
 #include <map>
 #include <memory>
@@ -13,6 +12,7 @@
 #include <vector>
 
 #include "gui/definitions.h"
+#include "gui/timers.h"
 
 namespace gui {
 
@@ -24,7 +24,7 @@ struct ControlState {
   std::string name;
   ControlKind kind = ControlKind::Label;
   QPointer<QWidget> widget;        // none for a timer
-  QPointer<QTimer> timer;          // a timer's
+  std::unique_ptr<Timer> timer;    // a timer's
   Action action;                   // a button's or hyperlink's click
 };
 

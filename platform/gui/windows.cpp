@@ -173,7 +173,6 @@ void doMethod(const std::string& window, const std::string& control, const std::
     target.widget->hide();
   } else if (name == "RELEASE") {
     if (target.widget) target.widget->deleteLater();
-    if (target.timer) target.timer->deleteLater();
     const std::string released = upperName(target.name);
     std::erase_if(state.controls, [&](const ControlState& c) { return upperName(c.name) == released; });
   } else {

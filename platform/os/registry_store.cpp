@@ -12,7 +12,8 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <thread>
+
+#include "runtime/clock.h"
 
 namespace os::registry_store {
 
@@ -223,8 +224,8 @@ int openLockFile(const std::string& name, Readers readers) {
 long lockBefore(int fd, std::chrono::steady_clock::time_point deadline) {
   while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
     if (errno != EWOULDBLOCK && errno != EINTR) return ERROR_CANTWRITE;
-    if (std::chrono::steady_clock::now() >= deadline) return ERROR_TIMEOUT;
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    if (rt::clock().steadyNow() >= deadline) return ERROR_TIMEOUT;
+    rt::clock().sleep(std::chrono::milliseconds(2));
   }
   return ERROR_SUCCESS;
 }
@@ -288,8 +289,7 @@ ChangeLock::ChangeLock(const std::string& file, Readers readers) {
   const int queue = openLockFile(file + ".queue", readers);
   if (queue < 0) return;
   fd_ = openLockFile(file + ".lock", readers);
-  const auto deadline =
-      std::chrono::steady_clock::now() + std::chrono::milliseconds(kChangeLockWaitMilliseconds);
+  const auto deadline = rt::clock().steadyNow() + std::chrono::milliseconds(kChangeLockWaitMilliseconds);
   // The queue has one place: who holds it is next for the change lock, and
   // a program that has just let the change lock go queues behind it.
   if (fd_ >= 0 && (status_ = lockBefore(queue, deadline)) == ERROR_SUCCESS) {

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstdio>
 #include <ctime>
-#include <thread>
 
+#include "runtime/clock.h"
 #include "runtime/settings.h"
 #include "runtime/text.h"
 
@@ -75,9 +75,7 @@ std::optional<Date> addDays(Date date, double days) {
 }
 
 Date DATE() {
-  std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
+  const std::tm local = localNow();
   return makeDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
 }
 
@@ -163,8 +161,8 @@ Date STOD(const std::string& text) {
 }
 
 double SECONDS() {
-  auto now = std::chrono::system_clock::now();
-  std::time_t t = std::chrono::system_clock::to_time_t(now);
+  const auto now = clock().wallNow();
+  const std::time_t t = std::chrono::system_clock::to_time_t(now);
   std::tm local{};
   localtime_r(&t, &local);
   auto micros = std::chrono::duration_cast<std::chrono::microseconds>(now.time_since_epoch()).count() % 1000000;
@@ -172,16 +170,14 @@ double SECONDS() {
 }
 
 std::string TIME() {
-  std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
+  const std::tm local = localNow();
   char buffer[16];
   std::snprintf(buffer, sizeof buffer, "%02d:%02d:%02d", local.tm_hour, local.tm_min, local.tm_sec);
   return buffer;
 }
 
 void pause(double seconds) {
-  if (seconds > 0) std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+  if (seconds > 0) clock().sleep(std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::duration<double>(seconds)));
 }
 
 }  // namespace rt

@@ -7,11 +7,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <ctime>
 #include <map>
 #include <utility>
 
 #include "os/file_ops.h"
+#include "runtime/clock.h"
 #include "tables/file_names.h"
 #include "tables/locks.h"
 #include "tables/table_error.h"
@@ -160,6 +160,8 @@ bool DbfFile::readAheadHolds(uint32_t recno, Access access) const {
   if (cacheFirst_ == 0 || recno < cacheFirst_ || recno >= cacheFirst_ + cacheCount_ || writesSeen_ != *writes_)
     return false;
   if (!othersMayWrite_) return true;
+  // Measured on the system's clock, not the program's: other users write
+  // in real time, whatever clock a test has put in.
   return access == Access::Sequential && std::chrono::steady_clock::now() - cacheFilled_ < kReadAheadFreshness;
 }
 
@@ -216,9 +218,7 @@ void DbfFile::appendRecord(const std::string& data) {
   }
   writeExact(at, data.data(), 1);
   layout_.recordCount = recno;
-  std::time_t now = std::time(nullptr);
-  std::tm local{};
-  ::localtime_r(&now, &local);
+  const std::tm local = rt::localNow();
   char header[7] = {char(local.tm_year % 256), char(local.tm_mon + 1), char(local.tm_mday),
                     char(recno & 0xFF), char(recno >> 8 & 0xFF), char(recno >> 16 & 0xFF), char(recno >> 24 & 0xFF)};
   writeExact(1, header, sizeof header);

@@ -1,8 +1,8 @@
 #include "tables/dbf_layout.h"
 
 #include <algorithm>
-#include <ctime>
 
+#include "runtime/clock.h"
 #include "runtime/text.h"
 #include "tables/table_error.h"
 
@@ -145,9 +145,7 @@ DbfLayout makeLayout(std::vector<FieldDesc> fields, const std::string& fileName)
 std::string encodeDbfHeader(const DbfLayout& layout) {
   std::string b(layout.headerLength, '\0');
   b[0] = char(layout.version);
-  std::time_t now = std::time(nullptr);
-  std::tm local{};
-  ::localtime_r(&now, &local);
+  const std::tm local = rt::localNow();
   b[1] = char(local.tm_year % 256);
   b[2] = char(local.tm_mon + 1);
   b[3] = char(local.tm_mday);

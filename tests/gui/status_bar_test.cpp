@@ -1,16 +1,19 @@
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QSystemTrayIcon>
 #include <QTest>
 
 #include "gui/keyboard_state.h"
 #include "gui_fixture.h"
+#include "support/manual_timers.h"
 
 namespace {
 
-// The status bar of the tool's main window and its notification-area icon.
+// The status bar of the tool's main window and its notification-area icon,
+// made two seconds before midnight on the program's clock.
 class StatusBarTest : public GuiTest {
  protected:
+  ManualTime time_{ManualClock::localTime(2024, 2, 28, 23, 59, 58)};
+
   void SetUp() override {
     GuiTest::SetUp();
     gui::defineWindow({.name = "movira", .width = 550, .height = 332, .kind = gui::WindowKind::Main});
@@ -48,16 +51,19 @@ TEST_F(StatusBarTest, WithoutAnX11DisplayNumAndCapsShowOffAndClicksChangeNothing
   EXPECT_FALSE(gui::lockKeyOn(gui::LockKey::Caps));
 }
 
+// Each tick of the bar's clock shows the time of day; the date, written
+// once, stays as it was when the day changes.
 TEST_F(StatusBarTest, TheClockFollowsTheTimeOfDayAndTheDateStaysFixed) {
-  EXPECT_EQ(itemText(5), rt::DTOC(rt::DATE()));
-  const std::string first = itemText(6);
-  ASSERT_EQ(first.size(), 8u);
-  EXPECT_EQ(first[2], ':');
-  EXPECT_EQ(first[5], ':');
-  QElapsedTimer clock;
-  clock.start();
-  while (itemText(6) == first && clock.elapsed() < 3000) gui::processMessages();
-  EXPECT_NE(itemText(6), first);
+  const std::string day = rt::DTOC(rt::DATE());
+  EXPECT_EQ(itemText(5), day);
+  EXPECT_EQ(itemText(6), "23:59:58");
+  for (const char* second : {"23:59:59", "00:00:00", "00:00:01"}) {
+    time_.clock.advance(std::chrono::seconds(1));
+    gui::processMessages();
+    EXPECT_EQ(itemText(6), second);
+  }
+  EXPECT_NE(rt::DTOC(rt::DATE()), day);
+  EXPECT_EQ(itemText(5), day);
   EXPECT_EQ(item(6)->toolTip(), "Clock");
 }
 

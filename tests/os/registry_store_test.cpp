@@ -20,6 +20,8 @@
 #include <sstream>
 #include <thread>
 
+#include "os/registry_store.h"
+#include "support/manual_clock.h"
 #include "support/runtime_fixture.h"
 #include "support/temp_folder.h"
 
@@ -395,15 +397,24 @@ class LockHolder {
   bool held_ = false;
 };
 
+// The other program holds its lock for real; only the waiting writer's
+// clock is a test's, so the wait is measured exactly and costs no time.
 TEST_F(RegistryStoreTest, AWriterWaitsForAnotherProgramsChangeOnlyAFewSeconds) {
   RegistryKey key = RegistryKey::create(os::HKEY_CURRENT_USER, "Software");
   ASSERT_EQ(key.setValue("v", os::stringValue("before")), os::ERROR_SUCCESS);
   const std::string before = contents(store / "HKEY_CURRENT_USER");
   LockHolder holder(store / "HKEY_CURRENT_USER.lock");
   ASSERT_TRUE(holder.held());
+  ManualClock clock;
+  rt::ClockOverride clockInForce(clock);
+  const std::chrono::milliseconds wait(os::registry_store::kChangeLockWaitMilliseconds);
 
   EXPECT_EQ(key.setValue("v", os::stringValue("during")), os::ERROR_TIMEOUT);
+  // The whole wait and not much more: the tries are 2 ms apart.
+  EXPECT_GE(clock.elapsed(), wait);
+  EXPECT_LE(clock.elapsed(), wait + std::chrono::milliseconds(2));
   EXPECT_EQ(RegistryKey::create(os::HKEY_CURRENT_USER, "Software\\New").status(), os::ERROR_TIMEOUT);
+  EXPECT_GE(clock.elapsed(), 2 * wait);
   EXPECT_EQ(contents(store / "HKEY_CURRENT_USER"), before);
   RegistryValue value;
   EXPECT_EQ(key.queryValue("v", value), os::ERROR_SUCCESS);  // readers never wait

@@ -6,11 +6,11 @@
 #include <chrono>
 #include <functional>
 #include <regex>
-#include <thread>
 
 #include "QZVLIBOO/QZVLIBOO.h"
 #include "gui/gui_fixture.h"
 #include "gui/status_bar.h"
+#include "support/manual_timers.h"
 #include "support/scoped_seam.h"
 
 namespace {
@@ -137,6 +137,8 @@ TEST_F(FrameTest, MisuseIsARunTimeError) {
 
 class StatusBarTest : public FrameTest {
  protected:
+  ManualTime time_;
+
   void SetUp() override {
     FrameTest::SetUp();
     openWindow("host", 800, 600);
@@ -181,19 +183,12 @@ TEST_F(StatusBarTest, ClockFollowsTheTimeWhileTheDateStaysAsDefined) {
   ASSERT_NE(rt::DTOC(rt::DATE()), date);
 
   const std::string first = item("host", 6);
-  std::string before, after;
-  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-  while (item("host", 6) == first && std::chrono::steady_clock::now() < giveUp) {
-    before = rt::TIME();
-    gui::processMessages();
-    after = rt::TIME();
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
+  time_.clock.advance(std::chrono::seconds(1));
+  gui::processMessages();
   const std::string refreshed = item("host", 6);
-  ASSERT_NE(refreshed, first);
-  // Written during the last processMessages(): the time of day to the second.
-  EXPECT_LE(before, refreshed);
-  EXPECT_LE(refreshed, after);
+  // Written by the tick: the time of day to the second.
+  EXPECT_NE(refreshed, first);
+  EXPECT_EQ(refreshed, rt::TIME());
   EXPECT_EQ(item("host", 5), date);
 }
 

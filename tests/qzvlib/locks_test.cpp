@@ -16,6 +16,7 @@
 #include "gui/message_box.h"
 #include "gui/properties.h"
 #include "gui/windows.h"
+#include "support/manual_timers.h"
 #include "support/runtime_fixture.h"
 #include "support/temp_folder.h"
 #include "tables/tables.h"
@@ -23,13 +24,10 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using Moment = std::chrono::steady_clock::time_point;
 using gui::Answer;
 using gui::MessageBoxKind;
-
-double secondsBetween(Clock::time_point from, Clock::time_point to) {
-  return std::chrono::duration<double>(to - from).count();
-}
+using std::chrono::milliseconds;
 
 // ---- Another user in a second process --------------------------------------
 //
@@ -202,7 +200,7 @@ class OtherWorkAreaUser : public OtherUser {
 // One entry of the order of events: a box shown, or an append refused.
 struct Event {
   char what;  // 'Q' question, 'I' information, 'T' refused append try
-  Clock::time_point when;
+  Moment when;  // on the program's clock
 };
 
 // Answers every box in place of a person: `answer` decides from the box's
@@ -215,7 +213,7 @@ class Responder {
   explicit Responder(std::vector<Event>& events) : events_(events) {
     previous_ = gui::setMessageBoxResponder([this](const gui::MessageBoxRecord& box) {
       boxes.push_back(box);
-      events_.push_back({box.kind == MessageBoxKind::Info ? 'I' : 'Q', Clock::now()});
+      events_.push_back({box.kind == MessageBoxKind::Info ? 'I' : 'Q', rt::clock().steadyNow()});
       return policy_ ? policy_(static_cast<int>(boxes.size()), box)
                      : (box.kind == MessageBoxKind::YesNo ? Answer::Yes : Answer::Ok);
     });
@@ -240,9 +238,13 @@ std::string kinds(const std::vector<Event>& events) {
 
 // A shared table PAR (opened under the alias "par") of two named records in
 // work area 1, current, and another user on the same table; the error
-// handler notes every append that another user's lock refused.
+// handler notes every append that another user's lock refused. The
+// program's clock moves only by the pauses it makes, so the time between
+// two events is exactly the pauses between them.
 class LocksTest : public RuntimeTest {
  protected:
+  ManualTime time_;
+
   void SetUp() override {
     RuntimeTest::SetUp();
     qzv::registerProcedures();
@@ -256,7 +258,7 @@ class LocksTest : public RuntimeTest {
     tables::DBUNLOCK();
     tables::DBGOTO(1);
     rt::setErrorHandler([this](const rt::Error& error) {
-      if (error.genCode == rt::GenCode::AppendLock) events_.push_back({'T', Clock::now()});
+      if (error.genCode == rt::GenCode::AppendLock) events_.push_back({'T', rt::clock().steadyNow()});
       return rt::standardErrorHandler(error);
     });
   }
@@ -423,11 +425,10 @@ class LocksWithOtherUserTest : public LocksTest, public ::testing::WithParamInte
     return recordLock ? other_->lockRecord(1) : other_->lockTable();
   }
 
-  // The time between consecutive events of `tries` is a half-second pause
-  // (or more): no upper bound, the machine may be slow.
+  // Consecutive events of `tries` are one half-second pause apart.
   static void expectHalfSecondApart(const std::vector<const Event*>& tries, size_t from, size_t to) {
     for (size_t i = from + 1; i < to; ++i)
-      EXPECT_GE(secondsBetween(tries[i - 1]->when, tries[i]->when), 0.5) << "between tries " << i << " and " << i + 1;
+      EXPECT_EQ(tries[i]->when - tries[i - 1]->when, milliseconds(500)) << "between tries " << i << " and " << i + 1;
   }
 };
 
@@ -593,16 +594,16 @@ TEST_P(LocksWithOtherUserTest, AppendTriesThreeTimesHalfASecondApartThenAsks) {
 // Without asking more: try, pause, try, pause, try, pause, false.
 TEST_P(LocksWithOtherUserTest, AppendWithoutAskingMorePausesAfterEachTryAndFails) {
   ASSERT_TRUE(other_->lockTable());
-  const auto start = Clock::now();
+  const Moment start = rt::clock().steadyNow();
   EXPECT_FALSE(qzv::NAPPEND({rt::Value(), false}).logical());
-  const auto end = Clock::now();
+  const Moment end = rt::clock().steadyNow();
   expectOursCurrent();
   EXPECT_EQ(kinds(events_), "TTT");
   const auto tries = refusedAppends();
   ASSERT_EQ(tries.size(), 3u);
   expectHalfSecondApart(tries, 0, 3);
-  EXPECT_GE(secondsBetween(tries[2]->when, end), 0.5);
-  EXPECT_GE(secondsBetween(start, end), 1.5);
+  EXPECT_EQ(end - tries[2]->when, milliseconds(500));
+  EXPECT_EQ(end - start, milliseconds(1500));
   EXPECT_EQ(tables::LASTREC(), 2);
 }
 

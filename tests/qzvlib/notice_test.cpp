@@ -6,9 +6,9 @@
 #include <chrono>
 #include <functional>
 #include <set>
-#include <thread>
 
 #include "gui/gui_fixture.h"
+#include "support/manual_timers.h"
 #include "support/process_until.h"
 #include "support/scoped_seam.h"
 
@@ -23,22 +23,12 @@ bool timerRunning() { return gui::getProperty(kWindow, "timer_1", "enabled").log
 bool publicExists(const char* name) { return rt::isVisible(name) && rt::isPublic(name); }
 double count() { return rt::findVar("N_TIEMPO")->num(); }
 
-// The counts that N_TIEMPO goes through while the notice stays on screen:
-// ticks run only inside processMessages(), at most one per call, so reading
-// between calls sees every count.
-std::set<double> countsUntilHidden() {
-  std::set<double> seen;
-  processUntil([&] {
-    if (!shown()) return true;
-    if (rt::isVisible("N_TIEMPO")) seen.insert(count());
-    return false;
-  });
-  return seen;
-}
+constexpr std::chrono::seconds kTick{1};  // the notice timer's interval
 
 class NoticeTest : public GuiTest {
  protected:
   ThrowingErrorHandler throwing_;
+  ManualTime time_;
 
   void SetUp() override {
     GuiTest::SetUp();
@@ -49,6 +39,26 @@ class NoticeTest : public GuiTest {
   }
 
   static QWidget* qtWindow() { return widget(kWindow); }
+
+  // Lets `span` pass while the host idles in its loop: the ticks that fall
+  // due meanwhile run.
+  void idleFor(std::chrono::milliseconds span) {
+    time_.clock.advance(span);
+    gui::processMessages();
+  }
+
+  // The counts that N_TIEMPO goes through while the notice stays on screen:
+  // the time passes one tick at a time with messages handled after each, so
+  // reading between ticks sees every count. A notice still up after a
+  // hundred ticks ends the reading.
+  std::set<double> countsUntilHidden() {
+    std::set<double> seen;
+    for (int ticks = 0; shown() && ticks < 100; ++ticks) {
+      if (rt::isVisible("N_TIEMPO")) seen.insert(count());
+      idleFor(kTick);
+    }
+    return seen;
+  }
 
   // Shows a notice that a test then changes; its count never matters.
   void showWithoutLimit(const char* text) {
@@ -119,7 +129,7 @@ TEST_F(NoticeTest, WithoutDurationStaysUntilHiddenAndCountsNothing) {
   EXPECT_TRUE(rt::findVar("N_DURACION")->isNil());
   ASSERT_TRUE(publicExists("N_TIEMPO"));
 
-  processFor(std::chrono::milliseconds(1500));
+  idleFor(std::chrono::milliseconds(1500));
   EXPECT_TRUE(shown());
   EXPECT_EQ(count(), 0);
 
@@ -205,7 +215,9 @@ TEST_F(NoticeTest, NilTextOnlySetsTheVariables) {
 
 TEST_F(NoticeTest, NewDurationStartsTheCountAgain) {
   qzv::CARTEL({"primero", rt::Value(3)});
-  ASSERT_TRUE(processUntil([] { return rt::isVisible("N_TIEMPO") && count() == 1; }));
+  idleFor(kTick);
+  ASSERT_TRUE(rt::isVisible("N_TIEMPO"));
+  ASSERT_EQ(count(), 1);
   qzv::CARTEL({"segundo", rt::Value(4)});
   EXPECT_EQ(noticeText(), "segundo");
   EXPECT_EQ(count(), 0);
@@ -216,7 +228,9 @@ TEST_F(NoticeTest, NewDurationStartsTheCountAgain) {
 
 TEST_F(NoticeTest, ZeroOverACountingNoticeHidesAtTheNextTick) {
   qzv::CARTEL({"primero", rt::Value(3)});
-  ASSERT_TRUE(processUntil([] { return rt::isVisible("N_TIEMPO") && count() == 1; }));
+  idleFor(kTick);
+  ASSERT_TRUE(rt::isVisible("N_TIEMPO"));
+  ASSERT_EQ(count(), 1);
   qzv::CARTEL({"segundo", rt::Value(0)});
   EXPECT_TRUE(shown());
   EXPECT_EQ(noticeText(), "segundo");
@@ -229,12 +243,13 @@ TEST_F(NoticeTest, NoLimitOverACountingNoticeStopsTheCountAndStays) {
   qzv::CARTEL({"primero", rt::Value(3)});
   qzv::CARTEL({"segundo"});
   EXPECT_TRUE(timerRunning());
-  ASSERT_TRUE(processUntil([] { return !timerRunning(); }));
+  idleFor(kTick);
+  ASSERT_FALSE(timerRunning());
   EXPECT_TRUE(shown());
   EXPECT_EQ(noticeText(), "segundo");
   EXPECT_EQ(count(), 1);
   EXPECT_TRUE(rt::findVar("N_DURACION")->isNil());
-  processFor(std::chrono::milliseconds(1500));
+  idleFor(std::chrono::milliseconds(1500));
   EXPECT_TRUE(shown());
   EXPECT_EQ(count(), 1);
 }
@@ -244,12 +259,12 @@ TEST_F(NoticeTest, NoLimitOverACountingNoticeStopsTheCountAndStays) {
 // the notice, the timer must stay stopped with the variables gone.
 TEST_F(NoticeTest, ATickDueDuringTheShowThatHidesLeavesTheTimerStopped) {
   qzv::CARTEL({"primero", rt::Value(5)});
-  std::this_thread::sleep_for(std::chrono::milliseconds(1300));
+  time_.clock.advance(std::chrono::milliseconds(1300));  // the host is busy: no message is handled
   qzv::CARTEL({"segundo", rt::Value(1)});
   EXPECT_FALSE(shown());
   EXPECT_FALSE(timerRunning());
   EXPECT_FALSE(rt::isVisible("N_TIEMPO"));
-  processFor(std::chrono::milliseconds(1500));
+  idleFor(std::chrono::milliseconds(1500));
   EXPECT_FALSE(shown());
 }
 

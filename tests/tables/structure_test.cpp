@@ -1,5 +1,9 @@
 #include <cmath>
+#include <fstream>
+#include <iterator>
 
+#include "runtime/clock.h"
+#include "support/manual_clock.h"
 #include "tables_fixture.h"
 
 using namespace tables;
@@ -46,6 +50,25 @@ TEST_F(TablesTest, CreateNeverEmptiesAMemoFileWhoseTableFileIsGone) {
 
 // What creation makes of a structure, without creating anything: the
 // widths and decimals it fixes.
+// The table file's header carries the day of its last change, by the
+// program's clock: the day it was made, then the day of the last append.
+TEST_F(TablesTest, TheHeaderDatesTheLastChangeByTheProgramsClock) {
+  ManualClock clock(ManualClock::localTime(2024, 2, 29, 23, 59, 59));
+  rt::ClockOverride inForce(clock);
+  const auto headerDate = [] {
+    std::ifstream file("dated.dbf", std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    return std::vector<int>{bytes.at(1), bytes.at(2), bytes.at(3)};
+  };
+  tables::DBCREATE("dated", structure({field("CODE", "C", 6)}));
+  EXPECT_EQ(headerDate(), (std::vector<int>{124, 2, 29}));
+  ASSERT_TRUE(tables::DBUSEAREA(true, "dated", "", false));
+  clock.advance(std::chrono::seconds(1));
+  ASSERT_TRUE(tables::DBAPPEND());
+  tables::DBCLOSEALL();
+  EXPECT_EQ(headerDate(), (std::vector<int>{124, 3, 1}));
+}
+
 TEST_F(TablesTest, CreatedStructureIsWhatCreationMakes) {
   const rt::Value wanted = structure({field("day", "d", 10), field("NAME", "C", 10, 2), field("OK", "L", 3)});
   const rt::Value made = createdStructure(wanted);
