@@ -1,6 +1,7 @@
 #include "gui/timers.h"
 
 #include <QTimer>
+#include <utility>
 
 namespace gui {
 
@@ -43,8 +44,6 @@ std::unique_ptr<Timer> TimerService::newTimer(std::function<void()> tick) {
 
 TimerService& timerService() { return inForce ? *inForce : systemService(); }
 
-TimerServiceOverride::TimerServiceOverride(TimerService& service) : previous_(inForce) { inForce = &service; }
-
-TimerServiceOverride::~TimerServiceOverride() { inForce = previous_; }
+TimerService* setTimerService(TimerService* service) { return std::exchange(inForce, service); }
 
 }  // namespace gui

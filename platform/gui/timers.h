@@ -36,21 +36,14 @@ class TimerService {
   virtual std::unique_ptr<Timer> newTimer(std::function<void()> tick);
 };
 
-// The service in force: the system's own unless a TimerServiceOverride is
-// alive. Timers keep the service that made them.
+// The service in force: the system's own unless another was set. Timers
+// keep the service that made them.
 TimerService& timerService();
 
-// Puts `service` in force for the life of the object and the previous one
-// back afterwards. `service` must outlive it and every timer it made.
-class TimerServiceOverride {
- public:
-  explicit TimerServiceOverride(TimerService& service);
-  ~TimerServiceOverride();
-  TimerServiceOverride(const TimerServiceOverride&) = delete;
-  TimerServiceOverride& operator=(const TimerServiceOverride&) = delete;
-
- private:
-  TimerService* previous_;
-};
+// Puts `service` in force (null: the system's own again); returns the one
+// it replaced (null when the system's was in force). `service` must stay
+// alive while in force and while any timer it made lives. The host unit is
+// the way in (host/host.h): tests put theirs in with host::Override.
+TimerService* setTimerService(TimerService* service);
 
 }  // namespace gui

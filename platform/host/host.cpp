@@ -19,7 +19,8 @@ void install(Seam wanted, Setter set, std::vector<std::function<void()>>& putBac
 Host current() {
   return Host{rt::errorHandler(),        rt::fatalPresenter(),        rt::fieldReader(),
               gui::messageBoxResponder(), gui::fileDialogResponder(), gui::listingPrinter(),
-              gui::addressOpener(),       &os::fileOps()};
+              gui::addressOpener(),       &os::fileOps(),              &rt::clock(),
+              &gui::timerService()};
 }
 
 Override::Override(Host host) {
@@ -31,6 +32,8 @@ Override::Override(Host host) {
   install(std::move(host.listingPrinter), gui::setListingPrinter, putBack_);
   install(std::move(host.addressOpener), gui::setAddressOpener, putBack_);
   install(host.fileOps, os::setFileOps, putBack_);
+  install(host.clock, rt::setClock, putBack_);
+  install(host.timerService, gui::setTimerService, putBack_);
 }
 
 Override::~Override() {

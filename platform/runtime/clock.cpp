@@ -1,6 +1,7 @@
 #include "runtime/clock.h"
 
 #include <thread>
+#include <utility>
 
 namespace rt {
 
@@ -32,8 +33,6 @@ std::tm localNow() {
   return local;
 }
 
-ClockOverride::ClockOverride(Clock& clock) : previous_(inForce) { inForce = &clock; }
-
-ClockOverride::~ClockOverride() { inForce = previous_; }
+Clock* setClock(Clock* clock) { return std::exchange(inForce, clock); }
 
 }  // namespace rt

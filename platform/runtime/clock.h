@@ -28,24 +28,16 @@ class Clock {
   virtual void sleep(std::chrono::nanoseconds span);
 };
 
-// The clock in force: the system's own unless a ClockOverride is alive.
+// The clock in force: the system's own unless another was set.
 Clock& clock();
 
 // The clock's wall time broken down in the local time zone.
 std::tm localNow();
 
-// Puts `clock` in force for the life of the object and the previous one
-// back afterwards. `clock` must outlive it; overrides nest and die in the
-// reverse order of their birth.
-class ClockOverride {
- public:
-  explicit ClockOverride(Clock& clock);
-  ~ClockOverride();
-  ClockOverride(const ClockOverride&) = delete;
-  ClockOverride& operator=(const ClockOverride&) = delete;
-
- private:
-  Clock* previous_;
-};
+// Puts `clock` in force (null: the system's own again); returns the one it
+// replaced (null when the system's was in force). `clock` must stay alive
+// while in force. The host unit is the way in (host/host.h): tests put
+// their clock in with host::Override.
+Clock* setClock(Clock* clock);
 
 }  // namespace rt

@@ -6,24 +6,33 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <ostream>
 #include <stdexcept>
 #include <string>
 
+#include "runtime/dates.h"
 #include "support/temp_folder.h"
 
 namespace {
 
-// The system's file operations, taken before any test stands in for them.
+// The system's file operations, clock and timers, taken before any test
+// stands in for them.
 os::FileOps* const kSystemOps = &os::fileOps();
+rt::Clock* const kSystemClock = &rt::clock();
+gui::TimerService* const kSystemTimers = &gui::timerService();
 
 // What the stand-ins of one test share: the tag of the one reached last,
-// and the file operations that must outlive the overrides naming them.
+// and the file operations, clocks and timer services that must outlive the
+// overrides naming them.
 struct Stage {
   std::string reached;
   std::deque<struct TaggedOps> ops;
+  std::deque<struct TaggedClock> clocks;
+  std::deque<struct TaggedTimers> timers;
 };
 
 struct TaggedOps : os::FileOps {
@@ -31,6 +40,24 @@ struct TaggedOps : os::FileOps {
   int unlink(const char*) override {
     *reached = tag;
     return 0;
+  }
+  std::string* reached;
+  std::string tag;
+};
+
+struct TaggedClock : rt::Clock {
+  TaggedClock(std::string* reached, std::string tag) : reached(reached), tag(std::move(tag)) {}
+  void sleep(std::chrono::nanoseconds) override { *reached = tag; }
+  std::string* reached;
+  std::string tag;
+};
+
+// Makes no timer: the toolkit, which a timer needs, is not started here.
+struct TaggedTimers : gui::TimerService {
+  TaggedTimers(std::string* reached, std::string tag) : reached(reached), tag(std::move(tag)) {}
+  std::unique_ptr<gui::Timer> newTimer(std::function<void()>) override {
+    *reached = tag;
+    return nullptr;
   }
   std::string* reached;
   std::string tag;
@@ -126,6 +153,18 @@ const std::vector<Seam>& seams() {
          host.fileOps = &stage.ops.emplace_back(&stage.reached, tag);
        },
        [] { os::fileOps().unlink("probe"); }, [](const host::Host& host) { return host.fileOps == kSystemOps; }},
+      {"Clock",
+       [](host::Host& host, Stage& stage, const std::string& tag) {
+         host.clock = &stage.clocks.emplace_back(&stage.reached, tag);
+       },
+       [] { rt::pause(0.001); }, [](const host::Host& host) { return host.clock == kSystemClock; }},
+      // The toolkit makes every timer it has through the service in force.
+      {"TimerService",
+       [](host::Host& host, Stage& stage, const std::string& tag) {
+         host.timerService = &stage.timers.emplace_back(&stage.reached, tag);
+       },
+       [] { gui::timerService().newTimer(nullptr); },
+       [](const host::Host& host) { return host.timerService == kSystemTimers; }},
   };
   return table;
 }

@@ -20,6 +20,7 @@
 #include <sstream>
 #include <thread>
 
+#include "host/host.h"
 #include "os/registry_store.h"
 #include "support/manual_clock.h"
 #include "support/runtime_fixture.h"
@@ -406,7 +407,7 @@ TEST_F(RegistryStoreTest, AWriterWaitsForAnotherProgramsChangeOnlyAFewSeconds) {
   LockHolder holder(store / "HKEY_CURRENT_USER.lock");
   ASSERT_TRUE(holder.held());
   ManualClock clock;
-  rt::ClockOverride clockInForce(clock);
+  host::Override clockInForce({.clock = &clock});
   const std::chrono::milliseconds wait(os::registry_store::kChangeLockWaitMilliseconds);
 
   EXPECT_EQ(key.setValue("v", os::stringValue("during")), os::ERROR_TIMEOUT);

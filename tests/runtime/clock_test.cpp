@@ -4,6 +4,7 @@
 
 #include <chrono>
 
+#include "host/host.h"
 #include "runtime/dates.h"
 #include "support/manual_clock.h"
 
@@ -16,7 +17,7 @@ const auto kLateOnLeapDay = ManualClock::localTime(2024, 2, 29, 23, 59, 58);
 
 TEST(ClockTest, TodayAndTheTimeOfDayAreReadFromTheClockInForce) {
   ManualClock clock(kLateOnLeapDay);
-  rt::ClockOverride inForce(clock);
+  host::Override inForce({.clock = &clock});
   struct Reading {
     milliseconds after;  // since the clock started
     const char* date;  // DTOS
@@ -39,7 +40,7 @@ TEST(ClockTest, TodayAndTheTimeOfDayAreReadFromTheClockInForce) {
 
 TEST(ClockTest, APauseLetsItsTimePassOnTheClockInForce) {
   ManualClock clock;
-  rt::ClockOverride inForce(clock);
+  host::Override inForce({.clock = &clock});
   const auto start = rt::clock().steadyNow();
   rt::pause(0.5);
   EXPECT_EQ(rt::clock().steadyNow() - start, milliseconds(500));
@@ -47,20 +48,7 @@ TEST(ClockTest, APauseLetsItsTimePassOnTheClockInForce) {
   EXPECT_EQ(clock.elapsed(), milliseconds(500));
 }
 
-TEST(ClockTest, OverridesNestAndPutBackWhatTheyReplaced) {
-  rt::Clock* const system = &rt::clock();
-  ManualClock outer, inner;
-  {
-    rt::ClockOverride outerInForce(outer);
-    EXPECT_EQ(&rt::clock(), &outer);
-    {
-      rt::ClockOverride innerInForce(inner);
-      EXPECT_EQ(&rt::clock(), &inner);
-    }
-    EXPECT_EQ(&rt::clock(), &outer);
-  }
-  EXPECT_EQ(&rt::clock(), system);
-  // The system's clock tells the system's time.
+TEST(ClockTest, TheSystemsClockTellsTheSystemsTime) {
   const auto before = std::chrono::system_clock::now();
   const auto read = rt::clock().wallNow();
   EXPECT_LE(before, read);

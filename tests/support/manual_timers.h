@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "gui/timers.h"
-#include "runtime/clock.h"
+#include "host/host.h"
 #include "support/manual_clock.h"
 
 class ManualTimers : public gui::TimerService {
@@ -125,6 +125,5 @@ struct ManualTime {
 
   ManualClock clock;
   ManualTimers timers{clock};
-  rt::ClockOverride clockInForce{clock};
-  gui::TimerServiceOverride timersInForce{timers};
+  host::Override inForce{{.clock = &clock, .timerService = &timers}};
 };

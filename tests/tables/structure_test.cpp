@@ -2,7 +2,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "runtime/clock.h"
+#include "host/host.h"
 #include "support/manual_clock.h"
 #include "tables_fixture.h"
 
@@ -54,7 +54,7 @@ TEST_F(TablesTest, CreateNeverEmptiesAMemoFileWhoseTableFileIsGone) {
 // program's clock: the day it was made, then the day of the last append.
 TEST_F(TablesTest, TheHeaderDatesTheLastChangeByTheProgramsClock) {
   ManualClock clock(ManualClock::localTime(2024, 2, 29, 23, 59, 59));
-  rt::ClockOverride inForce(clock);
+  host::Override inForce({.clock = &clock});
   const auto headerDate = [] {
     std::ifstream file("dated.dbf", std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
