@@ -55,10 +55,15 @@ std::string caseInsensitiveEntry(const std::string& folder, const std::string& p
 
 }  // namespace
 
-std::string diskPath(const std::string& name) {
+std::string exactDiskPath(const std::string& name) {
   std::string path = rt::cp1252ToUtf8(name);
   for (char& c : path)
     if (c == '\\') c = '/';
+  return path;
+}
+
+std::string diskPath(const std::string& name) {
+  std::string path = exactDiskPath(name);
   if (path.empty() || exists(path)) return path;
 
   // Walk the parts; once a part exists nowhere, the rest is a new name.

@@ -14,6 +14,12 @@ namespace os {
 // exist nowhere stay as given, so the result also names a new file.
 std::string diskPath(const std::string& name);
 
+// The name as the disk writes it (UTF-8, "/" between folders) without a
+// look at the disk: what diskPath gives when a file has exactly that name.
+// For callers that open or examine the file at once and look for it with
+// diskPath only when no file has that exact name (ENOENT), saving a look.
+std::string exactDiskPath(const std::string& name);
+
 // FILE: true when a file (or folder) of that name exists.
 bool fileExists(const std::string& name);
 

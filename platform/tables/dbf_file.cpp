@@ -39,36 +39,42 @@ std::string identityOf(const struct stat& st) { return std::to_string(st.st_dev)
 
 }  // namespace
 
-DbfFile::DbfFile(const std::string& name) : name_(name), path_(diskPath(name)) {
+DbfFile::DbfFile(const std::string& name) : name_(name), path_(exactDiskPath(name)) {
   fd_ = ::open(path_.c_str(), O_RDWR | O_CLOEXEC);
+  if (fd_ < 0 && errno == ENOENT) {
+    path_ = diskPath(name);
+    fd_ = ::open(path_.c_str(), O_RDWR | O_CLOEXEC);
+  }
   if (fd_ < 0) {
     int err = errno;
     ioError(rt::GenCode::Open, err == ENOENT ? "Table file not found" : "Cannot open table file", name, err);
   }
   try {
-    struct stat st;
-    if (::fstat(fd_, &st) != 0) ioError(rt::GenCode::Open, "Cannot read table file", name, errno);
-    if (!S_ISREG(st.st_mode)) throw tableError(rt::GenCode::Open, "Not a table file", name);
-    identity_ = identityOf(st);
-    writes_ = writeCounter(identity_);
     // The header first, the size after: another user appends the record
     // before the count, so every record the count read here covers is
     // already in the file when its size is taken. One read holds the
-    // header of a table of up to 126 fields; a longer one takes two.
+    // header of a table of up to 126 fields; a longer one takes two. What
+    // the file is comes with its size: a read error of a file that is no
+    // table is reported as such.
     std::string head(kFirstHeaderRead, '\0');
     ssize_t got = ::pread(fd_, head.data(), head.size(), 0);
-    if (got < 0) ioError(rt::GenCode::Read, "Cannot read table file", name, errno);
-    head.resize(size_t(got));
+    int readError = got < 0 ? errno : 0;
+    head.resize(got < 0 ? 0 : size_t(got));
     if (head.size() == kFirstHeaderRead) {
       size_t headerLength = uint8_t(head[8]) | size_t(uint8_t(head[9])) << 8;
       if (headerLength > kFirstHeaderRead) {
         head.resize(headerLength);
         got = ::pread(fd_, head.data() + kFirstHeaderRead, headerLength - kFirstHeaderRead, kFirstHeaderRead);
-        if (got < 0) ioError(rt::GenCode::Read, "Cannot read table file", name, errno);
-        head.resize(kFirstHeaderRead + size_t(got));
+        readError = got < 0 ? errno : 0;
+        head.resize(kFirstHeaderRead + (got < 0 ? 0 : size_t(got)));
       }
     }
+    struct stat st;
     if (::fstat(fd_, &st) != 0) ioError(rt::GenCode::Open, "Cannot read table file", name, errno);
+    if (!S_ISREG(st.st_mode)) throw tableError(rt::GenCode::Open, "Not a table file", name);
+    if (readError != 0) ioError(rt::GenCode::Read, "Cannot read table file", name, readError);
+    identity_ = identityOf(st);
+    writes_ = writeCounter(identity_);
     layout_ = parseDbfHeader(head, uint64_t(st.st_size), name);
   } catch (...) {
     ::close(fd_);

@@ -15,6 +15,7 @@ namespace tables {
 // The path on disk for `name`, found as the operating-system layer finds
 // every name of the system.
 using os::diskPath;
+using os::exactDiskPath;
 
 // True when a regular file of that name exists (case-insensitive match).
 bool fileExists(const std::string& name);

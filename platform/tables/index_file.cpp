@@ -4,8 +4,10 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <map>
 
 #include "runtime/dates.h"
 #include "tables/collation.h"
@@ -54,6 +56,50 @@ class Query {
   sqlite3_stmt* stmt_ = nullptr;
 };
 
+// The tags of the index files this process read, by path, with the file's
+// version and generation when they were read. A tag is defined only with a
+// new generation, so a file found at the same version and generation holds
+// the same tags; another file under the name differs in its version.
+struct KnownTags {
+  std::string version;
+  int64_t generation = 0;
+  std::vector<IndexFile::Tag> tags;
+};
+
+std::map<std::string, KnownTags>& knownTagsByPath() {
+  static std::map<std::string, KnownTags> known;
+  return known;
+}
+
+// Whether tags of the file at `path` as of `version` are known, of any
+// generation.
+bool knowsVersion(const std::string& path, const std::string& version) {
+  auto found = knownTagsByPath().find(path);
+  return !version.empty() && found != knownTagsByPath().end() && found->second.version == version;
+}
+
+// The tags of the file at `path` when known for `version` and `generation`.
+const std::vector<IndexFile::Tag>* knownTags(const std::string& path, const std::string& version, int64_t generation) {
+  auto found = knownTagsByPath().find(path);
+  if (version.empty() || found == knownTagsByPath().end()) return nullptr;
+  const KnownTags& known = found->second;
+  return known.version == version && known.generation == generation ? &known.tags : nullptr;
+}
+
+// Keeps `tags` for `path`; an empty `version` (a file this open made, or
+// tags found damaged) keeps nothing.
+void rememberTags(const std::string& path, const std::string& version, int64_t generation,
+                  const std::vector<IndexFile::Tag>& tags) {
+  std::map<std::string, KnownTags>& known = knownTagsByPath();
+  if (version.empty()) {
+    known.erase(path);
+    return;
+  }
+  constexpr size_t kMostFiles = 256;  // a process that opens ever new files keeps a bounded list
+  if (known.size() >= kMostFiles && known.count(path) == 0) known.clear();
+  known[path] = KnownTags{version, generation, tags};
+}
+
 }  // namespace
 
 char keyTypeOf(const rt::Value& value, const std::string& fileName) {
@@ -77,11 +123,36 @@ std::string encodeKey(const rt::Value& value, char type, const std::string& file
   }
 }
 
-IndexFile::IndexFile(const std::string& name, bool create, Use use) : name_(name), path_(diskPath(name)) {
+IndexFile::Found IndexFile::find(const std::string& name) {
+  Found found;
+  found.path = exactDiskPath(name);
   struct stat st;
-  bool exists = ::stat(path_.c_str(), &st) == 0;
+  found.exists = ::stat(found.path.c_str(), &st) == 0;
+  if (!found.exists && errno == ENOENT) {
+    found.path = diskPath(name);
+    found.exists = ::stat(found.path.c_str(), &st) == 0;
+  }
+  if (!found.exists) return found;
+  found.regular = S_ISREG(st.st_mode);
+  found.size = int64_t(st.st_size);
+  found.version = std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino) + ":" + std::to_string(st.st_ctim.tv_sec) +
+                  "." + std::to_string(st.st_ctim.tv_nsec);
+  return found;
+}
+
+std::unique_ptr<IndexFile> IndexFile::openIfPresent(const std::string& name, Use use) {
+  Found found = find(name);
+  if (!found.exists || !found.regular) return nullptr;
+  return std::unique_ptr<IndexFile>(new IndexFile(name, found, false, use));
+}
+
+IndexFile::IndexFile(const std::string& name, bool create, Use use) : IndexFile(name, find(name), create, use) {}
+
+IndexFile::IndexFile(const std::string& name, const Found& found, bool create, Use use)
+    : name_(name), path_(found.path) {
+  const bool exists = found.exists;
   if (!exists && !create) throw tableError(rt::GenCode::Open, "Index file not found", name);
-  if (exists && !S_ISREG(st.st_mode)) throw tableError(rt::GenCode::Open, "Not an index file", name);
+  if (exists && !found.regular) throw tableError(rt::GenCode::Open, "Not an index file", name);
   int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (create ? SQLITE_OPEN_CREATE : 0);
   // SQLite's "unix-excl" file system layer takes a lock on the first read
   // that other processes cannot share, held until the last connection of
@@ -102,9 +173,11 @@ IndexFile::IndexFile(const std::string& name, bool create, Use use) : name_(name
   }
   try {
     sqlite3_busy_timeout(db_, 30000);
-    if (!exists || (create && st.st_size == 0)) {
+    if (!exists || (create && found.size == 0)) {
       exec("PRAGMA journal_mode=WAL");
       exec(kSchema);
+    } else {
+      version_ = found.version;
     }
     load();
   } catch (...) {
@@ -175,13 +248,15 @@ IndexFile::Tag IndexFile::readTag(sqlite3_stmt* stmt) {
 }
 
 void IndexFile::load() {
-  // One statement, one read of the file, as few columns as will do: on an
-  // open, compiling this statement costs more than running it. The state
-  // row is the one whose last column (whether records are pending) is not
-  // NULL.
-  const char* sql =
-      "SELECT records, layout, identity, generation, EXISTS(SELECT 1 FROM pending) FROM state"
-      " UNION ALL SELECT id, name, expr, keytype, NULL FROM tags";
+  // Compiling a query costs more on an open than running it, the more so
+  // the more columns it has. A file whose tags this process knows needs its
+  // state row only; any other is read with one query, one read of the file,
+  // whose state row is the one whose last column (whether records are
+  // pending) is not NULL.
+  const bool knownFile = knowsVersion(path_, version_);
+  const char* sql = knownFile ? "SELECT records, layout, identity, generation, EXISTS(SELECT 1 FROM pending) FROM state"
+                              : "SELECT records, layout, identity, generation, EXISTS(SELECT 1 FROM pending) FROM state"
+                                " UNION ALL SELECT id, name, expr, keytype, NULL FROM tags";
   Query query(db_, sql);
   if (!query) fail("not an index file");
   sqlite3_stmt* stmt = query.get();
@@ -200,10 +275,32 @@ void IndexFile::load() {
   }
   if (rc != SQLITE_DONE) fail("cannot read its tags");
   if (!any) throw tableError(rt::GenCode::Corruption, "Damaged index file (no state)", name_);
-  // Orders are numbered in the order their tags were defined.
-  std::sort(tags_.begin(), tags_.end(), [](const Tag& a, const Tag& b) { return a.id < b.id; });
+  if (knownFile) {
+    const std::vector<Tag>* known = knownTags(path_, version_, generation_);
+    if (known) tags_ = *known;
+    else readTags();
+  } else {
+    sortTags();
+  }
   statements_.assign(tags_.size(), std::vector<sqlite3_stmt*>(kStatementCount, nullptr));
 }
+
+void IndexFile::readTags() {
+  Query query(db_, "SELECT id, name, expr, keytype FROM tags");
+  if (!query) fail("not an index file");
+  int rc;
+  while ((rc = sqlite3_step(query.get())) == SQLITE_ROW) tags_.push_back(readTag(query.get()));
+  if (rc != SQLITE_DONE) fail("cannot read its tags");
+  sortTags();
+}
+
+void IndexFile::sortTags() {
+  // Orders are numbered in the order their tags were defined.
+  std::sort(tags_.begin(), tags_.end(), [](const Tag& a, const Tag& b) { return a.id < b.id; });
+  rememberTags(path_, version_, generation_, tags_);
+}
+
+void IndexFile::forgetTags() { rememberTags(path_, "", 0, {}); }
 
 const IndexState& IndexFile::refreshState() {
   Query query(db_, "SELECT records, layout, identity FROM state");
@@ -221,7 +318,7 @@ sqlite3_stmt* IndexFile::fileStatement(FileStatement which) {
   static const char* const sql[kFileStatementCount] = {
       "BEGIN IMMEDIATE", "COMMIT", "INSERT OR IGNORE INTO pending VALUES(?1)", "DELETE FROM pending WHERE recno = ?1",
       "UPDATE state SET records = ?1, layout = ?2, identity = ?3", "SELECT generation FROM state",
-      "UPDATE state SET generation = generation + 1"};
+      "UPDATE state SET generation = ?1"};
   if (sqlite3_prepare_v3(db_, sql[which], -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) != SQLITE_OK)
     fail("cannot write its state");
   return stmt;
@@ -262,8 +359,14 @@ void IndexFile::writeState(const IndexState& state) {
 }
 
 size_t IndexFile::defineTag(const std::string& name, const std::string& expression, char keyType) {
-  run(fileStatement(kNextGeneration), "cannot write a tag");
-  ++generation_;
+  // A random generation, unlike a count, is not repeated by another file
+  // that later takes this one's name and inode.
+  uint64_t random = 0;
+  sqlite3_randomness(sizeof random, &random);
+  sqlite3_stmt* next = fileStatement(kNextGeneration);
+  sqlite3_bind_int64(next, 1, int64_t(random >> 2));  // well inside the integer range
+  run(next, "cannot write a tag");
+  generation_ = int64_t(random >> 2);
   for (size_t i = 0; i < tags_.size(); ++i) {
     if (tags_[i].name != name) continue;
     clearTag(i);

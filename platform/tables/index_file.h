@@ -66,6 +66,9 @@ class IndexFile {
   // `create`), one this process may not write or one that is not such an
   // index is a run-time error naming it, and leaves no file behind.
   IndexFile(const std::string& name, bool create, Use use = Use::Shared);
+  // As the constructor without `create`, except that when no regular file
+  // has the name the result is nullptr rather than an error.
+  static std::unique_ptr<IndexFile> openIfPresent(const std::string& name, Use use);
   ~IndexFile();
   IndexFile(const IndexFile&) = delete;
   IndexFile& operator=(const IndexFile&) = delete;
@@ -82,6 +85,9 @@ class IndexFile {
   // Reads the tags again when another user defined or replaced one since
   // they were read; true when it did, and the keys must be compiled anew.
   bool reloadIfRedefined();
+  // The tags as read are damaged (a key that does not compile): the next
+  // open of the file reads them again rather than taking them as known.
+  void forgetTags();
 
   // A write transaction; every change below happens inside one.
   class Transaction {
@@ -129,6 +135,17 @@ class IndexFile {
     kBegin, kCommit, kMarkPending, kClearPending, kWriteState, kGeneration, kNextGeneration, kFileStatementCount
   };
 
+  // What a look at the disk found under the name.
+  struct Found {
+    std::string path;
+    bool exists = false;
+    bool regular = false;
+    int64_t size = 0;
+    std::string version;  // device, inode and change time: which file, as last changed
+  };
+  static Found find(const std::string& name);
+  IndexFile(const std::string& name, const Found& found, bool create, Use use);
+
   sqlite3_stmt* statement(size_t tag, Statement which);
   sqlite3_stmt* fileStatement(FileStatement which);
   // Steps a statement that returns no row and resets it.
@@ -136,7 +153,13 @@ class IndexFile {
   std::optional<IndexEntry> fetch(sqlite3_stmt* stmt);
   void exec(const char* sql);
   [[noreturn]] void fail(const std::string& what);
+  // Reads the state row, whether records are pending and the tags, these
+  // from an earlier open of the same file at the same generation if any.
   void load();
+  // Reads the tags after the state row.
+  void readTags();
+  // Puts the tags in their order and keeps them for later opens.
+  void sortTags();
   // The text in `column` of the row `stmt` stands on; NULL, which no sound
   // index holds, is damage named by `what`.
   std::string textColumn(sqlite3_stmt* stmt, int column, const std::string& what);
@@ -148,6 +171,7 @@ class IndexFile {
 
   std::string name_;
   std::string path_;
+  std::string version_;  // as found on opening; "" for a file this open made
   sqlite3* db_ = nullptr;
   std::vector<Tag> tags_;
   std::vector<std::vector<sqlite3_stmt*>> statements_;
@@ -155,7 +179,9 @@ class IndexFile {
   IndexState state_;
   bool hadPending_ = false;
   bool synchronousSet_ = false;
-  int64_t generation_ = 0;  // counts tag definitions, to notice other users'
+  // Changes to a value never used before with every tag definition, so
+  // that other users, and later opens, notice it.
+  int64_t generation_ = 0;
 };
 
 }  // namespace tables

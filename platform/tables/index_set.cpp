@@ -29,6 +29,7 @@ void IndexSet::compileKeys(OpenIndex& index) const {
     } catch (const rt::Error& error) {
       // Every tag was written with a key that compiled here: the file is at
       // fault, and the user must learn which file and which tag.
+      index.file->forgetTags();
       throw tableError(rt::GenCode::Corruption, "Damaged index file (tag " + tag.name + ": " + error.description + ")",
                        index.file->name());
     }
@@ -46,13 +47,25 @@ bool IndexSet::focusIfOpen(const std::string& file) {
   return false;
 }
 
-void IndexSet::open(const std::string& file) {
+void IndexSet::open(const std::string& file) { attach(std::make_unique<IndexFile>(file, false, indexUse())); }
+
+bool IndexSet::openIfPresent(const std::string& file) {
+  std::unique_ptr<IndexFile> found = IndexFile::openIfPresent(file, indexUse());
+  if (!found) return false;
+  attach(std::move(found));
+  return true;
+}
+
+void IndexSet::attach(std::unique_ptr<IndexFile> file) {
   auto index = std::make_unique<OpenIndex>();
-  index->file = std::make_unique<IndexFile>(file, false, indexUse());
+  index->file = std::move(file);
   compileKeys(*index);
-  // The usual case, an index that matches its table, costs no lock.
+  // The usual case, an index that matches its table, costs no lock. The
+  // count is the one last read: appends of other users since are taken in
+  // by the next reader that finds the index behind (reconcileIfStale), as
+  // are those that follow the open.
   const IndexState& state = index->file->state();
-  bool current = state.records == int64_t(dbf_.refreshCount()) && state.layout == dbf_.layout().signature() &&
+  bool current = state.records == int64_t(dbf_.recordCount()) && state.layout == dbf_.layout().signature() &&
                  state.identity == dbf_.identity();
   if (!current || index->file->hadPending()) {
     std::optional<HeaderLock> lock;

@@ -90,6 +90,9 @@ class IndexSet {
   // or damaged file, or a key that does not compile, is a run-time error
   // that leaves the set as it was.
   void open(const std::string& file);
+  // As open(), except that when no regular file has the name the result is
+  // false, the set unchanged.
+  bool openIfPresent(const std::string& file);
   // Closes every index file; natural order follows.
   void clear();
   // Creates (or replaces) tag `tag` with key `keyExpr` in index file `file`
@@ -164,6 +167,8 @@ class IndexSet {
  private:
   // Every index file opened by this set is opened for the table's own use.
   IndexFile::Use indexUse() const;
+  // Adds `file`, just opened, as open() describes.
+  void attach(std::unique_ptr<IndexFile> file);
   // Compiles the key of every tag; one that does not compile is a run-time
   // error naming the index file and the tag.
   void compileKeys(OpenIndex& index) const;

@@ -104,10 +104,7 @@ bool DBUSEAREA(bool newArea, const std::string& file, const std::string& alias, 
     rt::setNetErr(false);
     // A damaged index fails the open: the table is not left open without it.
     std::string cdx = withExtension(name, ".cdx");
-    if (rt::settings().autoOpen && fileExists(cdx)) {
-      area->openIndex(cdx);
-      area->setOrder(rt::Value(0));
-    }
+    if (rt::settings().autoOpen && area->openIndexIfPresent(cdx)) area->setOrder(rt::Value(0));
     area->goTop();
     ws.put(target, std::move(area));
     return true;

@@ -69,6 +69,12 @@ void WorkArea::openIndex(const std::string& file) {
   indexes_.open(file);
 }
 
+bool WorkArea::openIndexIfPresent(const std::string& file) {
+  if (indexes_.focusIfOpen(file)) return true;
+  flush();
+  return indexes_.openIfPresent(file);
+}
+
 void WorkArea::clearIndexes() {
   flush();
   indexes_.clear();

@@ -60,6 +60,8 @@ class WorkArea {
 
   // Indexes and orders.
   void openIndex(const std::string& file);
+  // As openIndex(), except that a missing file is no error: false.
+  bool openIndexIfPresent(const std::string& file);
   void clearIndexes();
   void createOrder(const std::string& file, const std::string& tag, const std::string& keyExpr);
   bool setOrder(const rt::Value& nameOrNumber);

@@ -39,6 +39,9 @@ TEST_F(FilesTest, NamesAreFoundWithoutRegardToCaseAndWithEitherSeparator) {
                                          {"", false}})
     EXPECT_EQ(os::fileExists(c.name), c.exists) << c.name;
   EXPECT_EQ(os::diskPath("datos\\param.dbf"), "Datos/Param.DBF");
+  // Without a look at the disk, the name is only put in the disk's form.
+  EXPECT_EQ(os::exactDiskPath("datos\\param.dbf"), "datos/param.dbf");
+  EXPECT_EQ(os::exactDiskPath("Acci\xF3n\\a.txt"), "Acci\xC3\xB3n/a.txt");
 }
 
 TEST_F(FilesTest, AnExactMatchWinsOverACaseInsensitiveOne) {

@@ -1,10 +1,26 @@
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
 
+#include "child_process.h"
 #include "tables_fixture.h"
 
 using namespace tables;
 
 namespace {
+
+// Each order's name and key expression.
+std::vector<std::string> orders() {
+  std::vector<std::string> all;
+  for (int order = 1; order <= ORDCOUNT(); ++order) all.push_back(ORDNAME(order) + "=" + ORDKEY(order));
+  return all;
+}
+
+std::string readAll(const std::string& name) {
+  std::ifstream in(name, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
 
 std::vector<std::string> namesInOrder() {
   std::vector<std::string> names;
@@ -234,4 +250,73 @@ TEST_F(IndexTest, ATagAddedByAnotherUserIsKeptByEveryWriter) {
   EXPECT_TRUE(DBSEEK(rt::Value("XY")));
   EXPECT_EQ(RECNO(), 1);
   EXPECT_FALSE(DBSEEK(rt::Value("ar"))) << "the old key of record 1 is gone";
+}
+
+// An open takes the tags of an index this process read before as known
+// while the file and its tag generation are the same; whatever another
+// process did to the tags, or to the file, the next open sees it.
+TEST_F(IndexTest, TagsAnotherProcessChangedAreSeenOnTheNextOpen) {
+  const auto remake = [](const std::vector<std::pair<std::string, std::string>>& tags) {
+    DBCLOSEALL();
+    std::filesystem::remove("people.cdx");
+    ASSERT_TRUE(DBUSEAREA(true, "people", "", false));
+    for (const auto& [tag, key] : tags) ORDCREATE("people", tag, key);
+    DBCLOSEALL();
+  };
+  // In the other process, which reports a failure by throwing.
+  const auto use = [](bool shared) {
+    if (!DBUSEAREA(true, "people", "", shared)) throw std::runtime_error("the table did not open");
+  };
+  remake({{"name", "UPPER(NAME)"}});
+  const std::string nameOnly = readAll("people.cdx");
+  struct Case {
+    std::string what;
+    std::function<void()> change;  // by another process, which then keeps the table open
+    std::vector<std::string> orders;
+  };
+  const std::vector<Case> cases = {
+      {"a tag redefined",
+       [&use] {
+         use(true);
+         ORDCREATE("people", "code", "UPPER(NAME)");
+       },
+       {"NAME=UPPER(NAME)", "CODE=UPPER(NAME)", "AMOUNT=AMOUNT"}},
+      {"a tag added",
+       [&use] {
+         use(true);
+         ORDCREATE("people", "tail", "RIGHT(NAME, 2)");
+       },
+       {"NAME=UPPER(NAME)", "CODE=CODE", "AMOUNT=AMOUNT", "TAIL=RIGHT(NAME, 2)"}},
+      {"another index file under the name",
+       [&use] {
+         std::filesystem::remove("people.cdx");
+         use(true);
+         ORDCREATE("people", "amount", "AMOUNT");
+         ORDCREATE("people", "code", "CODE");
+         ORDCREATE("people", "name", "NAME");
+       },
+       {"AMOUNT=AMOUNT", "CODE=CODE", "NAME=NAME"}},
+      {"an older copy written over the file", [&nameOnly] { std::ofstream("people.cdx", std::ios::binary) << nameOnly; },
+       {"NAME=UPPER(NAME)"}},
+  };
+  for (const Case& c : cases) {
+    remake({{"name", "UPPER(NAME)"}, {"code", "CODE"}, {"amount", "AMOUNT"}});
+    ASSERT_TRUE(DBUSEAREA(true, "people", "", true));
+    EXPECT_EQ(orders(), (std::vector<std::string>{"NAME=UPPER(NAME)", "CODE=CODE", "AMOUNT=AMOUNT"})) << c.what;
+    DBCLOSEALL();
+    // The other process keeps the table open, as other users do, while
+    // this one opens it again.
+    ChildProcess other([&c](ChildProcess& self) {
+      c.change();
+      self.tellParent();
+      self.awaitParent();
+      DBCLOSEALL();
+    });
+    other.awaitChild();
+    EXPECT_TRUE(DBUSEAREA(true, "people", "", true)) << c.what;
+    EXPECT_EQ(orders(), c.orders) << c.what;
+    DBCLOSEALL();
+    other.tellChild();
+    ASSERT_EQ(other.join(), 0) << c.what << ": " << other.report();
+  }
 }
