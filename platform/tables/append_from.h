@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "tables/tables.h"
+#include "tables/condition.h"
 #include "tables/workspace.h"
 
 namespace tables {

@@ -34,31 +34,10 @@
 #include <vector>
 
 #include "runtime/value.h"
+#include "tables/condition.h"
+#include "tables/scope_limit.h"
 
 namespace tables {
-
-// A condition for filters, LOCATE and DBAPP: either an expression text,
-// compiled once against the table's fields (see expression.h), or a code
-// block of the host (an rt::Value holding a block), called with no arguments
-// while the record to test is current and true when its result is .T.. The
-// empty condition holds for every record.
-class Condition {
- public:
-  Condition() = default;
-  Condition(const char* expression) : text_(expression) {}
-  Condition(std::string expression) : text_(std::move(expression)) {}
-  // A block, or a text taken as an expression; NIL is the empty condition.
-  Condition(const rt::Value& blockOrText);
-
-  bool empty() const { return text_.empty() && !block_.isBlock(); }
-  bool isBlock() const { return block_.isBlock(); }
-  const std::string& text() const { return text_; }
-  const rt::Value& block() const { return block_; }
-
- private:
-  std::string text_;
-  rt::Value block_;
-};
 
 // ---- Work areas -----------------------------------------------------------
 
@@ -183,8 +162,7 @@ bool DBSEEK(const rt::Value& key, std::optional<bool> softSeek = {});
 // the range through the index and never leaves it: past its last key is the
 // end of file, before its first key BOF_() holds. The filter and the
 // deleted setting still apply inside the range; DBGOTO reaches any record.
-enum class ScopeLimit { Top, Bottom };
-
+// Its two limits are named by ScopeLimit (scope_limit.h).
 // The `limit` of the controlling order's scope; NIL when it has none or
 // natural order controls.
 rt::Value ORDSCOPE(ScopeLimit limit);

@@ -24,7 +24,8 @@
 #include "tables/index_set.h"
 #include "tables/memo_file.h"
 #include "tables/record_image.h"
-#include "tables/tables.h"
+#include "tables/scope_limit.h"
+#include "tables/condition.h"
 
 namespace tables {
 
