@@ -82,13 +82,13 @@ CuitResult lookUp(const rt::Value& searchKey) {
 
 rt::Value VALICUIT(const rt::Args& args) {
   return rt::procedure("VALICUIT", args, [&](const rt::Arguments& in) -> rt::Value {
-    const bool lookupWanted = in.missing(1) ? false : in.logical(1);
-    const std::string form = in.missing(2) ? std::string("C") : in.text(2);
+    const bool lookupWanted = in.logical(1, false);
+    const std::string form = in.text(2, "C");
     const rt::Value& cuit = in[0];
 
     const bool textForm = !form.empty() && form[0] == 'C';
-    if (!textForm && cuit.num("VALICUIT") > kLargestCuit) return rt::Value(static_cast<int>(kCuitValid));
-    const CuitReading reading = textForm ? readTextForm(cuit.text("VALICUIT")) : readNumberForm(cuit);
+    if (!textForm && in.num(0) > kLargestCuit) return rt::Value(static_cast<int>(kCuitValid));
+    const CuitReading reading = textForm ? readTextForm(in.text(0)) : readNumberForm(cuit);
 
     std::optional<CuitResult> lookupResult;
     if (lookupWanted && hostKeepsRegister()) lookupResult = lookUp(reading.searchKey);

@@ -74,8 +74,8 @@ rt::Value CARTEL(const rt::Args& args) {
   return rt::procedure("CARTEL", args, [&](const rt::Arguments& in) -> rt::Value {
     const rt::Value& text = in[0];
     const rt::Value& duration = in[1];
-    if (!text.isNil()) text.text("CARTEL");
-    const double seconds = duration.isNil() ? 0 : duration.num("CARTEL");
+    if (!text.isNil()) in.text(0);
+    const double seconds = in.num(1, 0);
 
     rt::declarePublic(kCount, rt::Value(0));
     rt::declarePublic(kDuration, duration);

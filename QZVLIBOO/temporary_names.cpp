@@ -51,9 +51,9 @@ std::string temporaryFileName(double seconds, const std::string& time, const std
 
 rt::Value NOMBREAZAR(const rt::Args& args) {
   return rt::procedure("NOMBREAZAR", args, [&](const rt::Arguments& in) -> rt::Value {
-    const std::string extension = in.missing(0) ? "TMP" : args[0].text("NOMBREAZAR");
-    const bool inTempFolder = in.missing(1) ? true : args[1].logical("NOMBREAZAR");
-    const bool show = in.missing(2) ? false : args[2].logical("NOMBREAZAR");
+    const std::string extension = in.text(0, "TMP");
+    const bool inTempFolder = in.logical(1, true);
+    const bool show = in.logical(2, false);
 
     std::string folder = inTempFolder ? os::tempFolder() : "";
     if (inTempFolder && folder.back() != '/') folder += '/';

@@ -30,8 +30,8 @@ rt::Value FT_AT3(const rt::Args& args) {
   return rt::procedure("FT_AT3", args, [&](const rt::Arguments& in) -> rt::Value {
     const std::string& search = in.text(0);
     const std::string& target = in.text(1);
-    const double occurrence = in.missing(2) ? 1 : args[2].num("FT_AT3");
-    const bool caseSensitive = in.missing(3) ? true : args[3].logical("FT_AT3");
+    const double occurrence = in.num(2, 1);
+    const bool caseSensitive = in.logical(3, true);
     return rt::Value(occurrenceStart(search, target, occurrence, caseSensitive));
   });
 }
@@ -59,7 +59,7 @@ rt::Value TOMAMEDIO(const rt::Args& args) {
 rt::Value AGREGASEP(const rt::Args& args) {
   return rt::procedure("AGREGASEP", args, [&](const rt::Arguments& in) -> rt::Value {
     if (in.missing(0)) return rt::Value("");
-    const std::string& path = args[0].text("AGREGASEP");
+    const std::string& path = in.text(0);
     if (rt::isEmptyText(path)) return rt::Value("");
     if (path.back() == '\\') return rt::Value(path);
     return rt::Value(path + "\\");

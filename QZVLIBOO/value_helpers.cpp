@@ -47,14 +47,13 @@ rt::Value VALMES(const rt::Args& args) {
 
 rt::Value VALORADECUADO(const rt::Args& args) {
   return rt::procedure("VALORADECUADO", args, [&](const rt::Arguments& in) -> rt::Value {
-    const rt::Value& number = in[0];
-    if (number.isNil()) return rt::Value(" ");
+    if (in.missing(0)) return rt::Value(" ");
     const double decimals = in.num(1, 0);
     if (std::isnan(decimals)) in.error("the count of decimals is not a number");
     // Clamped before it becomes an int: a count beyond the width gives the
     // asterisks of a number too wide, below 0 no decimals.
     const int count = int(std::clamp(decimals, 0.0, double(kAdequateWidth)));
-    return rt::Value(rt::ALLTRIM(rt::STR(number.num("VALORADECUADO"), kAdequateWidth, count)));
+    return rt::Value(rt::ALLTRIM(rt::STR(in.num(0), kAdequateWidth, count)));
   });
 }
 
@@ -73,15 +72,15 @@ rt::Value VALORADECUADOSTR(const rt::Args& args) {
 
 rt::Value VALORADECUADONUM(const rt::Args& args) {
   return rt::procedure("VALORADECUADONUM", args, [&](const rt::Arguments& in) -> rt::Value {
-    if (!in.missing(0)) return args[0];
-    if (!in.missing(1)) return args[1];
+    if (!in.missing(0)) return in[0];
+    if (!in.missing(1)) return in[1];
     return rt::Value(0);
   });
 }
 
 rt::Value FECHASQL(const rt::Args& args) {
   return rt::procedure("FECHASQL", args, [&](const rt::Arguments& in) -> rt::Value {
-    const rt::Date date = in.missing(0) ? rt::DATE() : args[0].date("FECHASQL");
+    const rt::Date date = in.missing(0) ? rt::DATE() : in.date(0);
     const std::string digits = rt::DTOS(date);
     return rt::Value(digits.substr(0, 4) + "-" + digits.substr(4, 2) + "-" + digits.substr(6, 2));
   });
