@@ -1,4 +1,5 @@
 #include "gui_fixture.h"
+#include "support/process_until.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ TEST_F(ChildWindowTest, ItIsHiddenUntilShownAndItsTimerHidesItAgain) {
   EXPECT_TRUE(gui::getProperty("cartel", "", "visible").logical());
   EXPECT_EQ(widget("cartel")->parentWidget(), widget("main"));
   gui::setProperty("cartel", "timer_1", "enabled", true);
-  while (gui::getProperty("cartel", "", "visible").logical()) gui::processMessages();
+  ASSERT_TRUE(processUntil([] { return !gui::getProperty("cartel", "", "visible").logical(); }));
   EXPECT_EQ(ticks, 2);
   EXPECT_EQ(gui::getProperty("cartel", "text_1", "value").text(), "Copiando archivos");
   EXPECT_EQ(gui::getProperty("cartel", "text_1", "fontcolor").arr()[1].num(), 0);

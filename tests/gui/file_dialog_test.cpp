@@ -2,12 +2,12 @@
 
 #include <QDialogButtonBox>
 #include <QFileDialog>
-#include <QTimer>
 #include <filesystem>
 #include <fstream>
 
 #include "gui_fixture.h"
 #include "support/temp_folder.h"
+#include "support/window_driver.h"
 
 namespace {
 
@@ -18,22 +18,15 @@ class FileDialogTest : public GuiTest {
     GuiTest::TearDown();
   }
 
-  // Shows the real dialog and lets `act` answer it once it is up.
+  // Shows the real dialog and lets `act` answer it once it is up and takes
+  // keys; a dialog that refuses the answer fails the test at the driver's
+  // deadline instead of keeping it waiting.
   static std::string withDialog(const gui::FileDialogRequest& request, std::function<void(QFileDialog&)> act) {
-    QTimer::singleShot(50, [act] {
-      auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-      if (!dialog) {
-        ADD_FAILURE() << "no dialog shown";
-        return;
-      }
-      act(*dialog);
-      // A dialog that refused the answer must not keep the test waiting.
-      QTimer::singleShot(500, dialog, [dialog] {
-        ADD_FAILURE() << "the dialog stayed open";
-        dialog->reject();
-      });
-    });
-    return gui::getFile(request);
+    WindowDriver driver;
+    driver.whenDialog<QFileDialog>(std::move(act));
+    const std::string chosen = gui::getFile(request);
+    EXPECT_TRUE(driver.done()) << "no dialog shown";
+    return chosen;
   }
 
   TempFolder folder;
@@ -73,19 +66,19 @@ TEST_F(FileDialogTest, TheDialogOpensInTheFolderWithItsTypesAndCancelGivesNoFile
 
 TEST_F(FileDialogTest, AChosenFileComesBackAsItsPathInWhateverCaseItIsNamed) {
   for (const std::string name : {"CLIENTES.DBF", "clientes.dbf"}) {
-  std::ofstream(name) << "x";
-  const std::string path = (std::filesystem::current_path() / name).string();
-  std::string chosen = withDialog({.title = "T", .types = {{"BASES DE DATOS", "*.DBF"}}}, [&](QFileDialog& dialog) {
-    dialog.setDirectory(QString::fromStdString(folder.path().string()));
-    // As a person types the name into the dialog's name box.
-    auto* nameBox = dialog.findChild<QLineEdit*>("fileNameEdit");
-    ASSERT_NE(nameBox, nullptr);
-    nameBox->setText(QString::fromStdString(name));
-    QMetaObject::invokeMethod(&dialog, "accept");
-  });
-  EXPECT_EQ(chosen, path);
-  EXPECT_EQ(std::filesystem::current_path(), folder.path());
-  std::filesystem::remove(name);
+    std::ofstream(name) << "x";
+    const std::string path = (std::filesystem::current_path() / name).string();
+    std::string chosen = withDialog({.title = "T", .types = {{"BASES DE DATOS", "*.DBF"}}}, [&](QFileDialog& dialog) {
+      dialog.setDirectory(QString::fromStdString(folder.path().string()));
+      // As a person types the name into the dialog's name box.
+      auto* nameBox = dialog.findChild<QLineEdit*>("fileNameEdit");
+      ASSERT_NE(nameBox, nullptr);
+      nameBox->setText(QString::fromStdString(name));
+      QMetaObject::invokeMethod(&dialog, "accept");
+    });
+    EXPECT_EQ(chosen, path) << name;
+    EXPECT_EQ(std::filesystem::current_path(), folder.path());
+    std::filesystem::remove(name);
   }
 }
 

@@ -1,10 +1,9 @@
 #include <QMessageBox>
 #include <QTest>
-#include <QTimer>
 #include <QWindow>
 
-#include "gui/event_guard.h"
 #include "gui_fixture.h"
+#include "support/window_driver.h"
 
 namespace {
 
@@ -12,31 +11,15 @@ namespace {
 // user from inside the box's own loop.
 class MessageBoxDialogTest : public GuiTest {
  protected:
-  QTimer watchdog;
+  WindowDriver driver;
 
   void SetUp() override {
     GuiTest::SetUp();
     gui::setMessageBoxResponder(nullptr);
-    watchdog.setSingleShot(true);
-    watchdog.callOnTimeout([] {
-      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-        ADD_FAILURE() << "the box was still open";
-        box->reject();
-      }
-    });
   }
 
-  // Runs `user` on the open box once its loop runs. Should the box stay
-  // open all the same, the watchdog closes it and fails the test, so that
-  // the test never waits for a person.
-  void whenShown(std::function<void(QMessageBox&)> user) {
-    watchdog.start(5000);
-    QTimer::singleShot(0, [user] {
-      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-      ASSERT_NE(box, nullptr);
-      user(*box);
-    });
-  }
+  // Runs `user` on the box once it is up and takes keys.
+  void whenShown(std::function<void(QMessageBox&)> user) { driver.whenDialog<QMessageBox>(std::move(user)); }
 };
 
 TEST_F(MessageBoxDialogTest, YesNoShowsTheTextAsItStandsWithYesTheDefault) {

@@ -1,6 +1,7 @@
 #include <QTest>
 
 #include "gui_fixture.h"
+#include "support/process_until.h"
 
 namespace {
 
@@ -85,10 +86,7 @@ TEST_F(NavigationTest, AnAccessKeyPressesItsButton) {
   gui::setProperty("movira", "button_3", "caption", "&Salir");
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::AltModifier);
   // The button shows itself pressed for a moment before its action runs.
-  for (int i = 0; i < 100 && left == 0; ++i) {
-    QTest::qWait(5);
-    gui::processMessages();
-  }
+  EXPECT_TRUE(processUntil([this] { return left != 0; }));
   EXPECT_EQ(left, 1);
 }
 

@@ -8,7 +8,7 @@
 #include "people_table.h"
 #include "runtime/settings.h"
 #include "support/scoped_seam.h"
-#include "window_driver.h"
+#include "support/window_driver.h"
 
 namespace {
 

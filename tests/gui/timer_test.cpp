@@ -21,6 +21,9 @@ class TimerTest : public GuiTest {
 
 using std::chrono::milliseconds;
 
+// A tick that must not come has no condition to wait on: messages run for
+// six of the timer's intervals, and a faulty timer ticks within them
+// however loaded the machine, since a late tick is still a tick.
 TEST_F(TimerTest, ATimerTicksOnlyWhileEnabledAndMessagesAreProcessed) {
   processFor(milliseconds(60));
   EXPECT_EQ(ticks, 0);

@@ -11,7 +11,7 @@
 #include "gui/file_dialog.h"
 #include "gui/properties.h"
 #include "gui/table_browse.h"
-#include "gui/window_driver.h"
+#include "support/window_driver.h"
 #include "runtime/settings.h"
 #include "table_fixture.h"
 #include "support/toolkit_start.h"

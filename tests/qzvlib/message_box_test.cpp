@@ -5,7 +5,6 @@
 #include <QLabel>
 #include <QPixmap>
 #include <QTest>
-#include <QTimer>
 #include <functional>
 #include <ostream>
 #include <vector>
@@ -17,6 +16,7 @@
 #include "support/runtime_fixture.h"
 #include "support/toolkit_start.h"
 #include "support/scoped_seam.h"
+#include "support/window_driver.h"
 
 namespace {
 
@@ -156,36 +156,16 @@ class MessageBoxTest : public RuntimeTest {
     RuntimeTest::TearDown();
   }
 
-  // Calls WALERT with `args`; once its box is on screen, notes what it shows
-  // in seen_ and answers it with `reply`. A box still open half a minute
-  // later is released, so that a fault fails the test instead of hanging it;
-  // a loaded machine is slow, never that slow.
+  // Calls WALERT with `args`; once its box is on screen and takes keys,
+  // notes what it shows in seen_ and answers it with `reply`.
   int walert(const rt::Args& args, const Reply& reply) {
     seen_ = {};
-    QTimer poll;
-    poll.setInterval(5);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-      QWidget* window = QApplication::activeModalWidget();
-      // Keys reach the box only once it is the active window.
-      if (!window || QApplication::activeWindow() != window || !gui::isWindowDefined(kBox)) return;
-      poll.stop();
-      try {
-        seen_ = capture(window);
-        answer(window, seen_, reply);
-      } catch (const rt::Error& error) {
-        // Nothing may be thrown through Qt's frames: fail and let WALERT return.
-        ADD_FAILURE() << "reading the box: " << error.message();
-        gui::releaseWindow(kBox);
-      }
+    WindowDriver driver;
+    driver.whenActive(kBox, [this, reply] {
+      QWidget* window = WindowDriver::shownWindow(kBox);
+      seen_ = capture(window);
+      answer(window, seen_, reply);
     });
-    QTimer watchdog;
-    watchdog.setSingleShot(true);
-    QObject::connect(&watchdog, &QTimer::timeout, [] {
-      ADD_FAILURE() << "the box was still open";
-      if (gui::isWindowDefined(kBox)) gui::releaseWindow(kBox);
-    });
-    poll.start();
-    watchdog.start(30000);
     return int(qzv::WALERT(args).num());
   }
 

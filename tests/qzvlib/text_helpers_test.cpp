@@ -1,7 +1,5 @@
 #include "QZVLIBOO/text_helpers.h"
 
-#include <QTimer>
-
 #include "gui/application.h"
 #include "gui/message_box.h"
 #include "gui/properties.h"
@@ -10,6 +8,7 @@
 #include "tables/tables.h"
 #include "throwing_runtime.h"
 #include "support/toolkit_start.h"
+#include "support/window_driver.h"
 
 namespace {
 
@@ -179,27 +178,20 @@ class TomamedioTrace : public TextHelpersTest {
     TextHelpersTest::TearDown();
   }
 
-  // TOMAMEDIO with every box it shows noted in `boxes` and closed at once. A
-  // box still open half a minute later fails the test instead of hanging it.
+  // TOMAMEDIO with every box it shows noted in `boxes` and closed at once.
+  // It shows two at most, its input and its result; a further one would stay
+  // open until the driver's deadline fails the test.
   std::string tracedField(const std::string& text, const std::string& separator, double index) {
-    QTimer poll;
-    poll.setInterval(5);
-    QObject::connect(&poll, &QTimer::timeout, [this] {
-      if (!gui::isWindowDefined(kBox)) return;
-      TraceBox box{gui::getProperty(kBox, "", "TITLE").text(), {}};
-      for (const std::string& control : gui::controlNames(kBox))
-        if (control.rfind("text", 0) == 0) box.lines.push_back(gui::getProperty(kBox, control, "VALUE").text());
-      boxes.push_back(box);
-      gui::releaseWindow(kBox);
-    });
-    QTimer watchdog;
-    watchdog.setSingleShot(true);
-    QObject::connect(&watchdog, &QTimer::timeout, [] {
-      ADD_FAILURE() << "a box was still open";
-      if (gui::isWindowDefined(kBox)) gui::releaseWindow(kBox);
-    });
-    poll.start();
-    watchdog.start(30000);
+    WindowDriver driver;
+    for (int shown = 0; shown < 2; ++shown) {
+      driver.when(kBox, [this] {
+        TraceBox box{gui::getProperty(kBox, "", "TITLE").text(), {}};
+        for (const std::string& control : gui::controlNames(kBox))
+          if (control.rfind("text", 0) == 0) box.lines.push_back(gui::getProperty(kBox, control, "VALUE").text());
+        boxes.push_back(box);
+        gui::releaseWindow(kBox);
+      });
+    }
     return field(text, separator, index);
   }
 
