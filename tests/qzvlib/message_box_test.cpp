@@ -484,10 +484,12 @@ TEST_F(MessageBoxTest, WrongArgumentTypesAreRunTimeErrorsBeforeAnyWindow) {
 
 TEST_F(MessageBoxTest, AHostErrorDuringTheWaitReleasesTheBox) {
   // A timer of the host keeps firing while the box waits; its failure ends
-  // the wait and must not leave the box behind.
+  // the wait and must not leave the box behind. It fails once the box has
+  // been seen, however late a loaded machine shows it.
   gui::defineWindow({.name = "clock", .kind = gui::WindowKind::Child});
-  gui::defineTimer({.name = "tick", .intervalMs = 20,
-                    .action = [] { rt::argumentError("TICK", "host failure"); }});
+  gui::defineTimer({.name = "tick", .intervalMs = 20, .action = [this] {
+                      if (seen_.shown) rt::argumentError("TICK", "host failure");
+                    }});
   gui::endWindow();
   EXPECT_EQ(errorOperation([&] { walert({}, kLeaveOpen); }), "TICK");
   EXPECT_TRUE(seen_.shown);
