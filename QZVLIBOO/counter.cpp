@@ -127,7 +127,8 @@ rt::Value TRATO_FORMUL(const rt::Args& args) {
     rt::Value result(1);
     if (ABREBASE({rt::Value("tab_comp"), rt::Value("co"), rt::Value(), rt::Value(false)}).logical()) {
       const bool shared = sharesCounter(request.code);
-      const std::string counter = shared ? "U" + rt::RIGHT(request.code, 1) : request.code;
+      std::string counter = request.code;
+      if (shared) counter.assign(1, 'U').append(rt::RIGHT(request.code, 1));
       if (request.write) {
         writeCounter(request, counter, shared);
         result = request.number;

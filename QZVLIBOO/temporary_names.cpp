@@ -46,7 +46,12 @@ std::string createFirstFree(const std::string& folder, const std::string& clockN
 }  // namespace
 
 std::string temporaryFileName(double seconds, const std::string& time, const std::string& extension) {
-  return "Y" + rt::STRZERO(rt::ROUND(seconds, 0), 5) + rt::SUBSTR(time, 4, 2) + "." + rt::UPPER(extension);
+  std::string name(1, 'Y');
+  name += rt::STRZERO(rt::ROUND(seconds, 0), 5);
+  name += rt::SUBSTR(time, 4, 2);
+  name += '.';
+  name += rt::UPPER(extension);
+  return name;
 }
 
 rt::Value NOMBREAZAR(const rt::Args& args) {

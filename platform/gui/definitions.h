@@ -42,6 +42,9 @@ struct Color {
 
 // A font by its Windows name ("Arial", "Lucida Console", "Sans serif") and
 // size in points. An empty name or a size of 0 takes the window's font.
+// The definitions below hold one as `Font font = Font();`: with the member
+// brace-initialized, GCC 12's optimizer takes its name for uninitialized on
+// the road where a later member's copy throws, and says so.
 struct Font {
   std::string name{};
   int size = 0;
@@ -64,7 +67,7 @@ struct WindowSpec {
   // A Qt resource path (":/icons/wrench1.png") or a file path; empty: none.
   std::string icon{};
   std::optional<Color> backColor{};
-  Font font{};                 // the font of controls that name none
+  Font font = Font();          // the font of controls that name none
   // Caption bar with system menu and close box. Without it nothing the user
   // does closes the window: the window manager's close request (its menu,
   // Alt+F4) is ignored.
@@ -98,7 +101,7 @@ struct LabelSpec {
   int row = 0;
   int width = 120;
   int height = 24;
-  Font font{};
+  Font font = Font();
   std::optional<Color> fontColor{};
   std::optional<Color> backColor{};
   bool transparent = false;    // the window's colour shows behind the text
@@ -124,7 +127,7 @@ struct TextBoxSpec {
   rt::Value value{};           // text (number for Numeric); NIL: empty
   int maxLength = 0;           // in bytes; 0: no limit
   std::string tooltip{};
-  Font font{};
+  Font font = Font();
   std::optional<Color> fontColor{};
   std::optional<Color> backColor{};
   // Runs on Enter before Enter navigation looks at the focus.
@@ -143,7 +146,7 @@ struct ButtonSpec {
   int width = 100;
   int height = 28;
   std::string tooltip{};
-  Font font{};
+  Font font = Font();
   Action action{};
 };
 void defineButton(const ButtonSpec& definition);
@@ -155,7 +158,7 @@ struct GroupBoxSpec {
   int row = 0;
   int width = 200;
   int height = 100;
-  Font font{};
+  Font font = Font();
   std::optional<Color> fontColor{};
   std::optional<Color> backColor{};
   bool transparent = false;
@@ -170,7 +173,7 @@ struct HyperlinkSpec {
   int row = 0;
   int width = 120;
   int height = 20;
-  Font font{};                 // drawn underlined whatever the font says
+  Font font = Font();          // drawn underlined whatever the font says
   std::optional<Color> fontColor{};  // blue when not given
   std::optional<Color> backColor{};
   Action action{};             // a click; the cursor is a hand over it
@@ -184,7 +187,7 @@ void defineHyperlink(const HyperlinkSpec& definition);
 // takes what the others leave.
 struct StatusBarSpec {
   std::string name = "StatusBar";
-  Font font{};
+  Font font = Font();
 };
 void defineStatusBar(const StatusBarSpec& definition);
 

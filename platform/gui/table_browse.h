@@ -40,7 +40,7 @@ struct BrowseSpec {
   std::string workArea{};      // the alias of the browsed table
   std::vector<BrowseColumn> columns{};
   std::string tooltip{};
-  Font font{};
+  Font font = Font();
   std::optional<Color> fontColor{};
   std::optional<Color> backColor{};
   // A column before the fields with each row's record number, followed by

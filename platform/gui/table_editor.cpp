@@ -280,7 +280,10 @@ class Editor {
     std::string listing;
     for (const auto& line : lines) {
       std::string text;
-      for (size_t i = 0; i < line.size(); ++i) text += (i ? " " : "") + rt::PADR(line[i], long(widths[i]));
+      for (size_t i = 0; i < line.size(); ++i) {
+        if (i) text += ' ';
+        text += rt::PADR(line[i], long(widths[i]));
+      }
       listing += rt::RTRIM(text) + "\n";
     }
     if (printerSlot()) printerSlot()(title(), listing);

@@ -100,7 +100,11 @@ rt::Value Window::control(const std::string& name) const {
 
 Control::Control(std::shared_ptr<WindowState> window, std::string name)
     : window_(std::move(window)), name_(std::move(name)) {}
-std::string Control::className() const { return "T" + kind(); }
+std::string Control::className() const {
+  std::string qualified(1, 'T');
+  qualified += kind();
+  return qualified;
+}
 std::string Control::kind() const {
   ControlState* control = window_->control(name_);
   return control ? kindName(control->kind) : "";

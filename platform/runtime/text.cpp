@@ -132,7 +132,8 @@ std::string STR(double number, int width, int decimals) {
   char digits[400];
   int n = std::snprintf(digits, sizeof digits, "%.*f", decimals, std::fabs(rounded));
   if (n < 0 || n >= int(sizeof digits)) return std::string(size_t(width), '*');
-  std::string body = (negative ? "-" : "") + std::string(digits, size_t(n));
+  std::string body = negative ? "-" : "";
+  body.append(digits, size_t(n));
   if (int(body.size()) > width) return std::string(size_t(width), '*');
   return std::string(size_t(width) - body.size(), ' ') + body;
 }

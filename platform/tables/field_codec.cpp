@@ -103,7 +103,7 @@ void encodeField(const FieldDesc& field, const rt::Value& value, std::string& re
       break;
     case 'L':
       if (!value.isLogical()) wrongType(field, value, fileName);
-      bytes = value.logical() ? "T" : "F";
+      bytes.assign(1, value.logical() ? 'T' : 'F');
       break;
     default: {
       if (!value.isText()) wrongType(field, value, fileName);

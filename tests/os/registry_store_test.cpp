@@ -306,8 +306,9 @@ TEST_F(RegistryStoreTest, ConcurrentWritersLoseNoChange) {
   RegistryKey key(os::HKEY_CURRENT_USER, "Shared", RegistryAccess::Read);
   RegistryValue value;
   for (int i = 0; i < 40; ++i) {
-    EXPECT_EQ(key.queryValue("a" + std::to_string(i), value), os::ERROR_SUCCESS) << i;
-    EXPECT_EQ(key.queryValue("b" + std::to_string(i), value), os::ERROR_SUCCESS) << i;
+    const std::string number = std::to_string(i);
+    EXPECT_EQ(key.queryValue("a" + number, value), os::ERROR_SUCCESS) << i;
+    EXPECT_EQ(key.queryValue("b" + number, value), os::ERROR_SUCCESS) << i;
   }
 }
 

@@ -239,8 +239,9 @@ TEST_F(CodeTablesTest, ThePickListReachesACodeTableAfterManyOthersThroughItsRang
   for (int n = 0; n < 500; ++n) {
     ASSERT_TRUE(tables::DBAPPEND());
     tables::fieldPut("TABLA", rt::Value(n % 2 ? "AAA" : "MOA"));
-    tables::fieldPut("CODIGOA", rt::Value(rt::STRZERO(n, 5)));
-    tables::fieldPut("DESCRIP", rt::Value("A" + rt::STRZERO(n, 5)));
+    const std::string code = rt::STRZERO(n, 5);
+    tables::fieldPut("CODIGOA", rt::Value(code));
+    tables::fieldPut("DESCRIP", rt::Value("A" + code));
   }
   tables::DBUNLOCK();
   auto scopeOf = [](const char* order) {

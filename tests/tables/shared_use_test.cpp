@@ -151,7 +151,8 @@ TEST_F(SharedUseTest, ProcessesAppendingAndUpdatingAtOnceLoseNothing) {
         appendWithRetry();
         fieldPut("WORKER", rt::Value(w));
         fieldPut("SEQ", rt::Value(seq));
-        fieldPut("NAME", rt::Value("W" + std::to_string(w) + " N" + std::to_string(seq)));
+        const std::string worker = std::to_string(w), number = std::to_string(seq);
+        fieldPut("NAME", rt::Value("W" + worker + " N" + number));
         if (seq % 10 == 0) {
           // Rename an earlier record of this worker: a key change under a
           // record lock, while the others keep appending.
@@ -194,7 +195,8 @@ TEST_F(SharedUseTest, AProcessKilledWhileAppendingLeavesAConsistentTable) {
         appendWithRetry();
         fieldPut("WORKER", rt::Value(9));
         fieldPut("SEQ", rt::Value(seq));
-        fieldPut("NAME", rt::Value("K" + std::to_string(seq)));
+        const std::string number = std::to_string(seq);
+        fieldPut("NAME", rt::Value("K" + number));
         DBCOMMIT();
         if (seq == round * 1000000 + 200) self.tellParent();
       }
@@ -238,7 +240,8 @@ TEST_F(SharedUseTest, OpeningWhileOthersAppendFindsNoDamageAndLosesNothing) {
         appendWithRetry();
         fieldPut("WORKER", rt::Value(w));
         fieldPut("SEQ", rt::Value(seq));
-        fieldPut("NAME", rt::Value("A" + std::to_string(seq)));
+        const std::string number = std::to_string(seq);
+        fieldPut("NAME", rt::Value("A" + number));
       }
       DBCLOSEAREA();
     }));
@@ -261,7 +264,11 @@ TEST_F(SharedUseTest, ProcessesWritingMemosAtOnceLoseNone) {
   // Memos of many lengths, across block boundaries; every tenth append
   // rewrites an earlier memo of the same writer under a record lock.
   auto memo = [](int worker, int seq, bool rewritten) {
-    std::string head = (rewritten ? "R" : "W") + std::to_string(worker) + " S" + std::to_string(seq) + " ";
+    std::string head(1, rewritten ? 'R' : 'W');
+    head += std::to_string(worker);
+    head += " S";
+    head += std::to_string(seq);
+    head += ' ';
     return head + std::string(size_t(seq * 37 % 1500), char('a' + seq % 26));
   };
   std::vector<std::unique_ptr<ChildProcess>> writers;
