@@ -28,6 +28,7 @@
 #include "gui/procedures.h"
 #include "gui/properties.h"
 #include "gui/windows.h"
+#include "host/host.h"
 #include "movira/main_window.h"
 #include "movira/movira.h"
 #include "movira/request.h"
@@ -97,9 +98,6 @@ class Bench {
     os::registerProcedures();
     movira::registerProcedures();
     gui::initialize(argc, argv);
-    gui::setMessageBoxResponder([](const gui::MessageBoxRecord& box) {
-      return box.kind == gui::MessageBoxKind::YesNo ? gui::Answer::Yes : gui::Answer::Ok;
-    });
     movira::applyStartupSettings();
     movira::defineMainWindow();
     movira::prepareMainWindow();
@@ -147,6 +145,9 @@ class Bench {
     fs::remove(folder_ / movira::requestFileName(kName));
   }
   fs::path folder_;
+  host::Override responder_{{.messageBoxResponder = [](const gui::MessageBoxRecord& box) {
+    return box.kind == gui::MessageBoxKind::YesNo ? gui::Answer::Yes : gui::Answer::Ok;
+  }}};
 };
 
 void BM_RequestRoadOwnCost(benchmark::State& state) {

@@ -82,7 +82,9 @@ using ErrorHandler = std::function<void(const Error&)>;
 
 // Replaces the handler (empty: the standard one, see standardErrorHandler);
 // returns the previous one. The host unit (host/host.h) is the way in:
-// tests put their handler in with host::Override.
+// tests put their handler in with host::Override. Only a program built
+// without the window toolkit, and so without the host unit (the table
+// engine's fuzz harness), sets its own here, once, as it starts.
 ErrorHandler setErrorHandler(ErrorHandler handler);
 
 // The handler in force; never empty.

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "gui_fixture.h"
+#include "host/host.h"
 #include "support/temp_folder.h"
 #include "support/window_driver.h"
 
@@ -13,11 +14,6 @@ namespace {
 
 class FileDialogTest : public GuiTest {
  protected:
-  void TearDown() override {
-    gui::setFileDialogResponder(nullptr);
-    GuiTest::TearDown();
-  }
-
   // Shows the real dialog and lets `act` answer it once it is up and takes
   // keys; a dialog that refuses the answer fails the test at the driver's
   // deadline instead of keeping it waiting.
@@ -34,10 +30,10 @@ class FileDialogTest : public GuiTest {
 
 TEST_F(FileDialogTest, AResponderAnswersInsteadOfAPerson) {
   gui::FileDialogRequest seen;
-  gui::setFileDialogResponder([&seen](const gui::FileDialogRequest& request) {
+  host::Override responder({.fileDialogResponder = [&seen](const gui::FileDialogRequest& request) {
     seen = request;
     return std::string("C:\\DATOS\\CLIENTES.DBF");
-  });
+  }});
   EXPECT_EQ(gui::getFile({.title = "T", .types = {{"BASES", "*.DBF"}}, .folder = "x\\"}), "C:\\DATOS\\CLIENTES.DBF");
   EXPECT_EQ(seen.title, "T");
   EXPECT_EQ(seen.folder, "x\\");

@@ -1,7 +1,8 @@
 // A window toolkit ready for a test: the QApplication (offscreen), a clean
-// run time, a responder that answers every message box from a queue
-// (Yes/OK when the queue is empty) and records it, the toolkit's modes at
-// their initial values, and no window left over afterwards.
+// run time, the toolkit's modes at their initial values, and no window left
+// over afterwards (ToolkitTest); GuiTest adds a responder that answers
+// every message box from a queue (Yes/OK when the queue is empty) and
+// records it.
 #pragma once
 
 #include <QApplication>
@@ -17,29 +18,18 @@
 #include "gui/message_box.h"
 #include "gui/properties.h"
 #include "gui/windows.h"
+#include "host/host.h"
 #include "support/runtime_fixture.h"
 #include "support/toolkit_start.h"
 
-class GuiTest : public RuntimeTest {
+class ToolkitTest : public RuntimeTest {
  protected:
   static void SetUpTestSuite() {
     startToolkit("gui_tests");
   }
 
-  void SetUp() override {
-    RuntimeTest::SetUp();
-    gui::setMessageBoxResponder([this](const gui::MessageBoxRecord& box) {
-      boxes.push_back(box);
-      if (answers.empty()) return box.kind == gui::MessageBoxKind::YesNo ? gui::Answer::Yes : gui::Answer::Ok;
-      gui::Answer answer = answers.front();
-      answers.pop_front();
-      return answer;
-    });
-  }
-
   void TearDown() override {
     gui::resetWindows();
-    gui::setMessageBoxResponder(nullptr);
     gui::setInteractiveClose(1);
     gui::setEnterNavigation(false);
     RuntimeTest::TearDown();
@@ -70,7 +60,19 @@ class GuiTest : public RuntimeTest {
     QWidget* focus = QApplication::focusWidget();
     return focus ? focus->objectName().toStdString() : std::string();
   }
+};
 
+class GuiTest : public ToolkitTest {
+ protected:
   std::vector<gui::MessageBoxRecord> boxes;
   std::deque<gui::Answer> answers;
+
+ private:
+  host::Override responder_{{.messageBoxResponder = [this](const gui::MessageBoxRecord& box) {
+    boxes.push_back(box);
+    if (answers.empty()) return box.kind == gui::MessageBoxKind::YesNo ? gui::Answer::Yes : gui::Answer::Ok;
+    gui::Answer answer = answers.front();
+    answers.pop_front();
+    return answer;
+  }}};
 };

@@ -1,5 +1,5 @@
 #include "gui_fixture.h"
-#include "support/scoped_seam.h"
+#include "support/throwing_handler.h"
 
 namespace {
 

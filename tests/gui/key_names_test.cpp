@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "gui_fixture.h"
-#include "support/scoped_seam.h"
+#include "support/throwing_handler.h"
 
 namespace {
 

@@ -9,14 +9,9 @@ namespace {
 
 // The boxes as the user sees them, without a responder: the test plays the
 // user from inside the box's own loop.
-class MessageBoxDialogTest : public GuiTest {
+class MessageBoxDialogTest : public ToolkitTest {
  protected:
   WindowDriver driver;
-
-  void SetUp() override {
-    GuiTest::SetUp();
-    gui::setMessageBoxResponder(nullptr);
-  }
 
   // Runs `user` on the box once it is up and takes keys.
   void whenShown(std::function<void(QMessageBox&)> user) { driver.whenDialog<QMessageBox>(std::move(user)); }

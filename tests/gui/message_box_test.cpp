@@ -1,6 +1,6 @@
 #include "gui/procedures.h"
 #include "gui_fixture.h"
-#include "support/scoped_seam.h"
+#include "support/throwing_handler.h"
 
 namespace {
 

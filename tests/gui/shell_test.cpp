@@ -1,17 +1,17 @@
 #include "gui/shell.h"
 
 #include "gui_fixture.h"
-#include "support/scoped_seam.h"
+#include "host/host.h"
 
 namespace {
 
 class ShellTest : public GuiTest {
  protected:
   std::vector<std::string> opened;
-  ScopedSeam<gui::AddressOpener> opener_{gui::setAddressOpener, [this](const std::string& address) {
-                                           opened.push_back(address);
-                                           return true;
-                                         }};
+  host::Override opener_{{.addressOpener = [this](const std::string& address) {
+    opened.push_back(address);
+    return true;
+  }}};
 };
 
 TEST_F(ShellTest, TheUrlHandlerRequestOpensTheAddressAsOneArgument) {

@@ -7,7 +7,7 @@
 #include "gui/application.h"
 #include "people_table.h"
 #include "runtime/settings.h"
-#include "support/scoped_seam.h"
+#include "support/throwing_handler.h"
 #include "support/window_driver.h"
 
 namespace {

@@ -9,7 +9,8 @@
 #include "gui/table_browse.h"
 #include "people_table.h"
 #include "runtime/settings.h"
-#include "support/scoped_seam.h"
+#include "host/host.h"
+#include "support/throwing_handler.h"
 #include "support/window_driver.h"
 
 namespace {
@@ -256,10 +257,9 @@ TEST_F(TableEditorTest, FindGoesToTheNextRowWhoseColumnBeginsWithTheText) {
 
 TEST_F(TableEditorTest, FilterShowsTheRowsWhoseColumnContainsTheTextAndPrintListsThem) {
   std::string printed;
-  ScopedSeam<gui::ListingPrinter> printer(gui::setListingPrinter,
-                                          [&printed](const std::string& title, const std::string& listing) {
-                                            printed = title + "|" + listing;
-                                          });
+  host::Override printer({.listingPrinter = [&printed](const std::string& title, const std::string& listing) {
+    printed = title + "|" + listing;
+  }});
   driver.when("ABM2", [] {
     browse()->setCurrentIndex(browse()->model()->index(0, 0));
     click("ABM2", "Filter");

@@ -2,7 +2,7 @@
 #include "gui/definitions.h"
 #include "gui/message_box.h"
 #include "support/runtime_fixture.h"
-#include "support/scoped_seam.h"
+#include "support/throwing_handler.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "gui/shell.h"
 #include "main_window_fixture.h"
 #include "movira/addresses.h"
-#include "support/scoped_seam.h"
+#include "host/host.h"
 
 namespace {
 
@@ -179,10 +179,10 @@ TEST_F(MainWindowTest, GenerarCsrReachedByEnterShowsItsFocusAndDefaultFrameAsAft
 TEST_F(MainWindowTest, TheHyperlinkWritesToTheSupportAddress) {
   std::vector<std::string> opened;
   {
-    ScopedSeam<gui::AddressOpener> opener(gui::setAddressOpener, [&](const std::string& address) {
+    host::Override opener({.addressOpener = [&](const std::string& address) {
       opened.push_back(address);
       return true;
-    });
+    }});
     QTest::mouseClick(widget(kMainWindow, "Hyperlink_1"), Qt::LeftButton);
     gui::processMessages();
   }

@@ -11,7 +11,7 @@
 #include "movira/addresses.h"
 #include "movira/request_commands.h"
 #include "runtime/codepage.h"
-#include "support/scoped_seam.h"
+#include "host/host.h"
 
 namespace {
 
@@ -343,11 +343,11 @@ TEST_F(RequestRoadTest, TheRealToolRefusingTheKeySizeIsAFailure) {
 
 TEST_F(RequestRoadTest, ButtonsAreDisabledWhileTheUserConfirms) {
   bool generateEnabled = true, exitEnabled = true;
-  ScopedSeam<gui::MessageBoxResponder> responder(gui::setMessageBoxResponder, [&](const gui::MessageBoxRecord&) {
+  host::Override responder({.messageBoxResponder = [&](const gui::MessageBoxRecord&) {
     generateEnabled = enabled("button_4");
     exitEnabled = enabled("button_3");
     return gui::Answer::No;
-  });
+  }});
   fill("20-12345678-6", "ACME", "JUAN");
   pressGenerate();
   EXPECT_FALSE(generateEnabled);

@@ -1,5 +1,6 @@
 #include "os/ole.h"
 
+#include "host/host.h"
 #include "support/runtime_fixture.h"
 #include "support/throwing_handler.h"
 

@@ -11,6 +11,7 @@
 #include "gui/file_dialog.h"
 #include "gui/properties.h"
 #include "gui/table_browse.h"
+#include "host/host.h"
 #include "support/window_driver.h"
 #include "runtime/settings.h"
 #include "table_fixture.h"
@@ -63,7 +64,6 @@ class CodeTablesTest : public TableTest {
   }
 
   void TearDown() override {
-    gui::setFileDialogResponder(nullptr);
     gui::setBrowseSync(false);
     gui::resetWindows();
     TableTest::TearDown();
@@ -327,14 +327,14 @@ class EditTablesTest : public CodeTablesTest {
     std::filesystem::create_directory("datos.2019");
     tables::DBCREATE("datos/clientes", rt::Value::array({rt::Value::array({"NOMBRE", "C", 10, 0})}));
     tables::DBCREATE("datos.2019/clientes", rt::Value::array({rt::Value::array({"NOMBRE", "C", 10, 0})}));
-    gui::setFileDialogResponder([this](const gui::FileDialogRequest& request) {
-      requests.push_back(request);
-      return chosen;
-    });
   }
 
   std::string chosen;
   std::vector<gui::FileDialogRequest> requests;
+  host::Override responder_{{.fileDialogResponder = [this](const gui::FileDialogRequest& request) {
+    requests.push_back(request);
+    return chosen;
+  }}};
 };
 
 TEST_F(EditTablesTest, ACancelledDialogChangesNothing) {

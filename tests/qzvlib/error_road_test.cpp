@@ -9,7 +9,7 @@
 #include "QZVLIBOO/QZVLIBOO.h"
 #include "gui/procedures.h"
 #include "support/runtime_fixture.h"
-#include "support/scoped_seam.h"
+#include "host/host.h"
 #include "support/temp_folder.h"
 #include "tables/tables.h"
 
@@ -21,7 +21,7 @@ rt::Value field(const char* name, const char* type, int length) {
 
 class ErrorRoadTest : public RuntimeTest {
  protected:
-  ScopedSeam<rt::FatalPresenter> quietFatal_{rt::setFatalPresenter, [](const rt::Error&) {}};
+  host::Override quietFatal_{{.fatalPresenter = [](const rt::Error&) {}}};
 
   void SetUp() override {
     RuntimeTest::SetUp();
@@ -76,10 +76,10 @@ TEST_F(ErrorRoadTest, AHandlerThatThrowsTheErrorBackIsCalledOnce) {
     c.prepare();
     int calls = 0;
     {
-      ScopedSeam<rt::ErrorHandler> counting(rt::setErrorHandler, [&calls](const rt::Error& error) {
+      host::Override counting({.errorHandler = [&calls](const rt::Error& error) {
         ++calls;
         throw error;
-      });
+      }});
       EXPECT_THROW(c.operation(), rt::Error);
     }
     EXPECT_EQ(calls, 1);
@@ -95,10 +95,10 @@ TEST_F(ErrorRoadTest, TheStandardHandlerIsCalledOnceAndSettlesOnlyRefusals) {
     int calls = 0;
     bool ended = false;
     {
-      ScopedSeam<rt::ErrorHandler> counting(rt::setErrorHandler, [&calls](const rt::Error& error) {
+      host::Override counting({.errorHandler = [&calls](const rt::Error& error) {
         ++calls;
         rt::standardErrorHandler(error);
-      });
+      }});
       try {
         c.operation();
       } catch (const rt::ProcessEnded& end) {

@@ -11,7 +11,7 @@
 #include "gui/gui_fixture.h"
 #include "gui/status_bar.h"
 #include "support/manual_timers.h"
-#include "support/scoped_seam.h"
+#include "support/throwing_handler.h"
 
 namespace {
 

@@ -16,6 +16,7 @@
 #include "gui/message_box.h"
 #include "gui/properties.h"
 #include "gui/windows.h"
+#include "host/host.h"
 #include "support/manual_timers.h"
 #include "support/runtime_fixture.h"
 #include "support/temp_folder.h"
@@ -210,15 +211,7 @@ class Responder {
  public:
   using Policy = std::function<Answer(int number, const gui::MessageBoxRecord& box)>;
 
-  explicit Responder(std::vector<Event>& events) : events_(events) {
-    previous_ = gui::setMessageBoxResponder([this](const gui::MessageBoxRecord& box) {
-      boxes.push_back(box);
-      events_.push_back({box.kind == MessageBoxKind::Info ? 'I' : 'Q', rt::clock().steadyNow()});
-      return policy_ ? policy_(static_cast<int>(boxes.size()), box)
-                     : (box.kind == MessageBoxKind::YesNo ? Answer::Yes : Answer::Ok);
-    });
-  }
-  ~Responder() { gui::setMessageBoxResponder(previous_); }
+  explicit Responder(std::vector<Event>& events) : events_(events) {}
 
   void answer(Policy policy) { policy_ = std::move(policy); }
 
@@ -227,7 +220,12 @@ class Responder {
  private:
   std::vector<Event>& events_;
   Policy policy_;
-  gui::MessageBoxResponder previous_;
+  host::Override inForce_{{.messageBoxResponder = [this](const gui::MessageBoxRecord& box) {
+    boxes.push_back(box);
+    events_.push_back({box.kind == MessageBoxKind::Info ? 'I' : 'Q', rt::clock().steadyNow()});
+    return policy_ ? policy_(static_cast<int>(boxes.size()), box)
+                   : (box.kind == MessageBoxKind::YesNo ? Answer::Yes : Answer::Ok);
+  }}};
 };
 
 std::string kinds(const std::vector<Event>& events) {
@@ -257,10 +255,6 @@ class LocksTest : public RuntimeTest {
     }
     tables::DBUNLOCK();
     tables::DBGOTO(1);
-    rt::setErrorHandler([this](const rt::Error& error) {
-      if (error.genCode == rt::GenCode::AppendLock) events_.push_back({'T', rt::clock().steadyNow()});
-      return rt::standardErrorHandler(error);
-    });
   }
 
   void TearDown() override {
@@ -293,6 +287,10 @@ class LocksTest : public RuntimeTest {
 
   TempFolder folder_;
   std::vector<Event> events_;
+  host::Override handler_{{.errorHandler = [this](const rt::Error& error) {
+    if (error.genCode == rt::GenCode::AppendLock) events_.push_back({'T', rt::clock().steadyNow()});
+    return rt::standardErrorHandler(error);
+  }}};
   Responder responder_{events_};
   std::unique_ptr<OtherUser> other_;
   int ours_ = 0;

@@ -15,7 +15,8 @@
 #include "gui/windows.h"
 #include "support/runtime_fixture.h"
 #include "support/toolkit_start.h"
-#include "support/scoped_seam.h"
+#include "host/host.h"
+#include "support/throwing_handler.h"
 #include "support/window_driver.h"
 
 namespace {
@@ -142,16 +143,10 @@ class MessageBoxTest : public RuntimeTest {
     gui::defineWindow({.name = "host", .kind = gui::WindowKind::Main});
     gui::endWindow();
     gui::activateWindow({"host"}, true);
-    // A stop box of the toolkit would mean a refused close: note it, never wait.
-    previousResponder_ = gui::setMessageBoxResponder([this](const gui::MessageBoxRecord& shown) {
-      toolkitBoxes_.push_back(shown.text);
-      return gui::Answer::Ok;
-    });
   }
 
   void TearDown() override {
     EXPECT_TRUE(toolkitBoxes_.empty()) << "the toolkit showed a box: " << toolkitBoxes_.front();
-    gui::setMessageBoxResponder(previousResponder_);
     gui::resetWindows();
     RuntimeTest::TearDown();
   }
@@ -172,8 +167,12 @@ class MessageBoxTest : public RuntimeTest {
   BoxSeen seen_;
 
  private:
-  gui::MessageBoxResponder previousResponder_;
   std::vector<std::string> toolkitBoxes_;
+  // A stop box of the toolkit would mean a refused close: note it, never wait.
+  host::Override responder_{{.messageBoxResponder = [this](const gui::MessageBoxRecord& shown) {
+    toolkitBoxes_.push_back(shown.text);
+    return gui::Answer::Ok;
+  }}};
 };
 
 rt::Value texts(std::initializer_list<const char*> items) {

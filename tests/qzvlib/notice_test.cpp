@@ -10,7 +10,7 @@
 #include "gui/gui_fixture.h"
 #include "support/manual_timers.h"
 #include "support/process_until.h"
-#include "support/scoped_seam.h"
+#include "support/throwing_handler.h"
 
 namespace {
 

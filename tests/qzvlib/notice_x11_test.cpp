@@ -5,7 +5,7 @@
 
 #include "gui/gui_fixture.h"
 #include "gui/window_manager.h"
-#include "support/scoped_seam.h"
+#include "support/throwing_handler.h"
 
 namespace {
 

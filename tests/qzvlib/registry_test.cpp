@@ -8,7 +8,7 @@
 #include "os/registry.h"
 #include "support/runtime_fixture.h"
 #include "support/temp_folder.h"
-#include "support/scoped_seam.h"
+#include "support/throwing_handler.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "runtime/messages.h"
 #include "support/runtime_fixture.h"
-#include "support/scoped_seam.h"
+#include "support/throwing_handler.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "gui/shell.h"
 #include "os/ole.h"
-#include "support/scoped_seam.h"
+#include "host/host.h"
 #include "throwing_runtime.h"
 
 namespace {
@@ -19,10 +19,10 @@ class ShellHelpersTest : public ThrowingRuntimeTest {
   bool handlerTakesIt = true;
 
  private:
-  ScopedSeam<gui::AddressOpener> opener_{gui::setAddressOpener, [this](const std::string& address) {
-                                           opened.push_back(address);
-                                           return handlerTakesIt;
-                                         }};
+  host::Override opener_{{.addressOpener = [this](const std::string& address) {
+    opened.push_back(address);
+    return handlerTakesIt;
+  }}};
 };
 
 struct AddressCase {

@@ -9,9 +9,10 @@
 #include <vector>
 
 #include "gui/message_box.h"
+#include "host/host.h"
 #include "support/runtime_fixture.h"
-#include "support/scoped_seam.h"
 #include "support/temp_folder.h"
+#include "support/throwing_handler.h"
 #include "tables/tables.h"
 
 class TableTest : public RuntimeTest {
@@ -24,14 +25,9 @@ class TableTest : public RuntimeTest {
   void SetUp() override {
     RuntimeTest::SetUp();
     folder_ = std::make_unique<TempFolder>();
-    previousResponder_ = gui::setMessageBoxResponder([this](const gui::MessageBoxRecord& box) {
-      boxes.push_back(box);
-      return answer(box);
-    });
   }
 
   void TearDown() override {
-    gui::setMessageBoxResponder(previousResponder_);
     tables::DBCLOSEALL();
     tables::DBSELECTAREA(1);
     folder_.reset();
@@ -149,5 +145,8 @@ class TableTest : public RuntimeTest {
   }
 
   std::unique_ptr<TempFolder> folder_;
-  gui::MessageBoxResponder previousResponder_;
+  host::Override responder_{{.messageBoxResponder = [this](const gui::MessageBoxRecord& box) {
+    boxes.push_back(box);
+    return answer(box);
+  }}};
 };

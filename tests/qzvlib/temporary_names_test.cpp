@@ -7,6 +7,7 @@
 #include <regex>
 
 #include "gui/message_box.h"
+#include "host/host.h"
 #include "support/temp_folder.h"
 #include "throwing_runtime.h"
 
@@ -25,13 +26,8 @@ class TemporaryNamesTest : public ThrowingRuntimeTest {
     tempDir = (folder_.path() / "tmp").string();
     fs::create_directory(tempDir);
     ::setenv("TMPDIR", tempDir.c_str(), 1);
-    previousResponder_ = gui::setMessageBoxResponder([this](const gui::MessageBoxRecord& box) {
-      boxes.push_back(box);
-      return gui::Answer::Ok;
-    });
   }
   void TearDown() override {
-    gui::setMessageBoxResponder(previousResponder_);
     if (previousTmpdir_)
       ::setenv("TMPDIR", previousTmpdir_->c_str(), 1);
     else
@@ -53,7 +49,10 @@ class TemporaryNamesTest : public ThrowingRuntimeTest {
  private:
   TempFolder folder_;
   std::optional<std::string> previousTmpdir_;
-  gui::MessageBoxResponder previousResponder_;
+  host::Override responder_{{.messageBoxResponder = [this](const gui::MessageBoxRecord& box) {
+    boxes.push_back(box);
+    return gui::Answer::Ok;
+  }}};
 };
 
 struct ClockCase {

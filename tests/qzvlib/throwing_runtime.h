@@ -3,7 +3,7 @@
 #pragma once
 
 #include "support/runtime_fixture.h"
-#include "support/scoped_seam.h"
+#include "support/throwing_handler.h"
 
 class ThrowingRuntimeTest : public RuntimeTest {
  protected:

@@ -5,10 +5,11 @@
 #include <optional>
 #include <sstream>
 
+#include "host/host.h"
 #include "runtime/memvars.h"
 #include "support/runtime_fixture.h"
-#include "support/throwing_handler.h"
 #include "support/temp_folder.h"
+#include "support/throwing_handler.h"
 
 namespace {
 

@@ -13,6 +13,7 @@
 #include <set>
 
 #include "child_process.h"
+#include "host/host.h"
 #include "tables_fixture.h"
 
 using namespace tables;
