@@ -202,6 +202,8 @@ TEST_F(SharedUseTest, AProcessKilledWhileAppendingLeavesAConsistentTable) {
       }
     });
     appender.awaitChild();
+    // No condition to wait on: each round lets the appender run on for a
+    // different few milliseconds, so the kill falls at other points of a write.
     ::usleep(useconds_t(1000 * (round * 7 % 11)));
     appender.kill();
     EXPECT_EQ(appender.join(), -1);
