@@ -9,7 +9,10 @@
 // another process appended, and catches up or rebuilds.
 //
 // Every query reads the file as it is now: what another process committed is
-// seen by the next query.
+// seen by the next query. The one thing an open may take from memory is the
+// list of tags, kept from an earlier open of the same file (same device,
+// inode and change time) at the same tag generation, which every tag
+// definition changes.
 #pragma once
 
 #include <cstdint>
