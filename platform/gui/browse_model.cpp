@@ -18,19 +18,6 @@ constexpr int kStep = 256;
 // Rows whose texts are kept; a screenful or two is what a view asks for.
 constexpr size_t kKeptRows = 2048;
 
-// Keeps the record pointer of the current work area where it stood.
-class KeepPosition {
- public:
-  KeepPosition() : atEnd_(tables::EOF_()), standing_(tables::RECNO()) {}
-  ~KeepPosition() { tables::DBGOTO(atEnd_ ? tables::LASTREC() + 1 : standing_); }
-  KeepPosition(const KeepPosition&) = delete;
-  KeepPosition& operator=(const KeepPosition&) = delete;
-
- private:
-  bool atEnd_;
-  long standing_;
-};
-
 // What a cell shows of a field: a number as the run time writes it, an
 // empty date as nothing, a logical as a word of the interface's language,
 // a memo's first line.
@@ -59,6 +46,9 @@ size_t namePosition(const std::string& text, const std::string& word) {
 InWorkArea::InWorkArea(const std::string& alias) : caller_(tables::SELECT()) { tables::DBSELECTAREA(alias); }
 InWorkArea::~InWorkArea() { tables::DBSELECTAREA(caller_); }
 
+KeepPosition::KeepPosition() : atEnd_(tables::EOF_()), standing_(tables::RECNO()) {}
+KeepPosition::~KeepPosition() { tables::DBGOTO(atEnd_ ? tables::LASTREC() + 1 : standing_); }
+
 BrowseModel::BrowseModel(const BrowseSpec& definition, QObject* parent)
     : QAbstractTableModel(parent), spec_(definition) {
   if (tables::SELECT(spec_.workArea) == 0) rt::argumentError("TOBROWSE", "work area " + spec_.workArea + " not open");
@@ -77,6 +67,7 @@ void BrowseModel::reload(std::function<bool()> rowFilter) {
   rowFilter_ = std::move(rowFilter);
   rows_.clear();
   records_.clear();
+  top_ = true;
   complete_ = false;
   {
     InWorkArea area(spec_.workArea);
@@ -95,6 +86,32 @@ long BrowseModel::nextShown(long recno) const {
   }
   while (!tables::EOF_() && rowFilter_ && !rowFilter_()) tables::DBSKIP(1);
   return tables::EOF_() ? 0 : tables::RECNO();
+}
+
+long BrowseModel::previousShown(long recno) const {
+  if (recno == 0) tables::DBGOBOTTOM();
+  else {
+    tables::DBGOTO(recno);
+    tables::DBSKIP(-1);
+  }
+  while (!tables::EOF_() && !tables::BOF_() && rowFilter_ && !rowFilter_()) tables::DBSKIP(-1);
+  return tables::EOF_() || tables::BOF_() ? 0 : tables::RECNO();
+}
+
+bool BrowseModel::isShown(long recno) const {
+  bool shown = false;
+  runGuarded([&] {
+    InWorkArea area(spec_.workArea);
+    KeepPosition position;
+    // A record the order, its scope, the filter or the deleted setting
+    // hides is not where a step from it and back lands.
+    tables::DBGOTO(recno);
+    if (tables::EOF_()) return;
+    tables::DBSKIP(1);
+    tables::DBSKIP(-1);
+    shown = !tables::EOF_() && tables::RECNO() == recno && (!rowFilter_ || rowFilter_());
+  });
+  return shown;
 }
 
 void BrowseModel::readOn(int count, bool announce) {
@@ -120,6 +137,51 @@ void BrowseModel::readOn(int count, bool announce) {
   if (announce) endInsertRows();
 }
 
+std::vector<long> BrowseModel::readBefore(long recno, int count) {
+  std::vector<long> found;
+  InWorkArea area(spec_.workArea);
+  KeepPosition position;
+  while (int(found.size()) < count) {
+    recno = previousShown(recno);
+    if (recno == 0) {
+      top_ = true;
+      break;
+    }
+    found.push_back(recno);
+  }
+  std::reverse(found.begin(), found.end());
+  return found;
+}
+
+int BrowseModel::readBack() {
+  if (!canReadBack()) return 0;
+  const std::vector<long> found = readBefore(records_.front(), kStep);
+  if (found.empty()) return 0;
+  beginInsertRows({}, 0, int(found.size()) - 1);
+  records_.insert(records_.begin(), found.begin(), found.end());
+  endInsertRows();
+  return int(found.size());
+}
+
+void BrowseModel::restartAt(long recno) {
+  beginResetModel();
+  rows_.clear();
+  records_.clear();
+  top_ = false;
+  complete_ = recno == 0;
+  const std::vector<long> before = readBefore(recno, recno == 0 ? kStep : kStep / 2);
+  records_.assign(before.begin(), before.end());
+  if (recno != 0) {
+    records_.push_back(recno);
+    readOn(kStep, false);
+  }
+  endResetModel();
+}
+
+void BrowseModel::showEnd() {
+  if (!direct_) restartAt(0);
+}
+
 void BrowseModel::recordChanged(long recno) {
   forget(recno);
   if (direct_) {
@@ -143,6 +205,13 @@ void BrowseModel::recordChanged(long recno) {
   const auto known = std::find(records_.begin(), records_.end(), recno);
   if (known != records_.end()) {
     const int at = int(known - records_.begin());
+    // The first of a run that starts below the top has no neighbour known
+    // above it: the run starts again around it, or around the next row
+    // when it went.
+    if (at == 0 && !top_) {
+      const long next = records_.size() > 1 ? records_[1] : 0;
+      return restartAt(isShown(recno) ? recno : next);
+    }
     const long before = at == 0 ? 0 : records_[size_t(at - 1)];
     const bool hasNext = size_t(at) + 1 < records_.size();
     const long next = hasNext ? records_[size_t(at) + 1] : 0;
@@ -180,23 +249,22 @@ long BrowseModel::recordAt(int row) const {
 int BrowseModel::rowOf(long recno) {
   if (recno <= 0) return -1;
   if (direct_) return recno <= count_ ? int(recno) - 1 : -1;
-  for (size_t searched = 0;; readOn(kStep)) {
-    const auto found = std::find(records_.begin() + long(searched), records_.end(), recno);
-    if (found != records_.end()) return int(found - records_.begin());
-    searched = records_.size();
-    if (complete_) return -1;
+  if (const auto found = std::find(records_.begin(), records_.end(), recno); found != records_.end())
+    return int(found - records_.begin());
+  if ((top_ && complete_) || !isShown(recno)) return -1;
+  restartAt(recno);
+  return int(std::find(records_.begin(), records_.end(), recno) - records_.begin());
+}
+
+std::vector<long> BrowseModel::allRecords() const {
+  std::vector<long> every;
+  if (direct_) {
+    for (long i = 1; i <= count_; ++i) every.push_back(i);
+    return every;
   }
-}
-
-void BrowseModel::fetchAll() {
-  while (!direct_ && !complete_) readOn(kStep * 16);
-}
-
-std::vector<long> BrowseModel::allRecords() {
-  fetchAll();
-  if (!direct_) return records_;
-  std::vector<long> every(static_cast<size_t>(count_));
-  for (long i = 0; i < count_; ++i) every[size_t(i)] = i + 1;
+  InWorkArea area(spec_.workArea);
+  KeepPosition position;
+  for (long recno = nextShown(0); recno != 0; recno = nextShown(recno)) every.push_back(recno);
   return every;
 }
 

@@ -5,15 +5,18 @@
 // Internal to the toolkit.
 //
 // Where nothing hides a record and no order rearranges them, row r is
-// record r + 1 and the model knows its size at once; otherwise it learns its
-// rows in steps as the view scrolls (Qt's canFetchMore/fetchMore), and a
-// record is found by reading on from what it knows. A row's texts are read
-// when first shown and kept for a while; a change reads again only what it
-// touched. Reading never moves the work area's record pointer nor changes
-// the current work area.
+// record r + 1 and the model knows its size at once. Otherwise it holds a
+// run of consecutive rows of the order, learnt in steps as the view scrolls
+// down (Qt's canFetchMore/fetchMore) or up (readBack); the order's end, or a
+// shown record beyond the run, starts a new run there instead of reading
+// every row between, so no move costs more on a large table than on a small
+// one. A row's texts are read when first shown and kept for a while; a
+// change reads again only what it touched. Reading never moves the work
+// area's record pointer nor changes the current work area.
 #pragma once
 
 #include <QAbstractTableModel>
+#include <deque>
 #include <functional>
 #include <map>
 #include <string>
@@ -37,16 +40,38 @@ class InWorkArea {
   int caller_;
 };
 
+// Keeps the record pointer of the current work area where it stood.
+class KeepPosition {
+ public:
+  KeepPosition();
+  ~KeepPosition();
+  KeepPosition(const KeepPosition&) = delete;
+  KeepPosition& operator=(const KeepPosition&) = delete;
+
+ private:
+  bool atEnd_;
+  long standing_;
+};
+
 class BrowseModel : public QAbstractTableModel {
  public:
   // Resolves the columns' fields; a work area that is not open or a column
   // of no field is a run-time error.
   BrowseModel(const BrowseSpec& definition, QObject* parent);
 
-  // Forgets every row and starts again under `rowFilter` (empty: every
-  // row) and the work area's order, filter and deleted setting as they are
-  // now.
+  // Forgets every row and starts again from the top under `rowFilter`
+  // (empty: every row) and the work area's order, filter and deleted
+  // setting as they are now.
   void reload(std::function<bool()> rowFilter);
+  const std::function<bool()>& rowFilter() const { return rowFilter_; }
+
+  // Starts the rows again from the last one, which the engine's DBGOBOTTOM
+  // finds; the rows before it are learnt as the view scrolls up.
+  void showEnd();
+  // Whether rows before the first known one remain to be read.
+  bool canReadBack() const { return !direct_ && !top_; }
+  // Puts up to a step of rows before the first known one; returns how many.
+  int readBack();
 
   // Record `recno` changed, was added or was deleted: its row shows it
   // again, appears, moves or goes as the order and the conditions now say.
@@ -54,13 +79,12 @@ class BrowseModel : public QAbstractTableModel {
 
   // The record of `row`; 0 when there is no such row.
   long recordAt(int row) const;
-  // The row of record `recno`, reading on as far as needed; -1 when it is
-  // not one of the rows.
+  // The row of record `recno`; a shown record outside the known rows
+  // starts the rows again around it. -1 when it is not one of the rows.
   int rowOf(long recno);
-  // Every row's record, top to bottom (reads them all).
-  std::vector<long> allRecords();
-  // Reads rows until every row is known.
-  void fetchAll();
+  // Every row's record, top to bottom, read from the table (all of them);
+  // the known rows stay as they are.
+  std::vector<long> allRecords() const;
 
   // The column whose field the controlling order's key names first; -1
   // when there is no order or it names no column's field.
@@ -85,9 +109,20 @@ class BrowseModel : public QAbstractTableModel {
   // With the work area current: the next shown record after `recno` (0:
   // from the top); 0 at the end.
   long nextShown(long recno) const;
+  // With the work area current: the shown record before `recno` (0: from
+  // the bottom); 0 before the first.
+  long previousShown(long recno) const;
+  // Whether record `recno` is one of the rows.
+  bool isShown(long recno) const;
   // Appends up to `count` rows after the last known one; `announce` tells
   // the views (not inside a reset, which tells them itself).
   void readOn(int count, bool announce = true);
+  // Up to `count` shown records before `recno` (0: from the bottom), the
+  // nearest last; notes when the top was reached.
+  std::vector<long> readBefore(long recno, int count);
+  // Starts the rows again around record `recno` (0: at the end), which the
+  // caller knows to be shown.
+  void restartAt(long recno);
   void forget(long recno) const { rows_.erase(recno); }
 
   BrowseSpec spec_;
@@ -96,8 +131,9 @@ class BrowseModel : public QAbstractTableModel {
   std::function<bool()> rowFilter_;
   bool direct_ = false;              // row r is record r + 1
   long count_ = 0;                   // direct: the rows
-  std::vector<long> records_;        // otherwise: the rows known so far
-  bool complete_ = false;            // otherwise: the end was reached
+  std::deque<long> records_;         // otherwise: the run of rows known
+  bool top_ = true;                  // otherwise: the run starts at the top
+  bool complete_ = false;            // otherwise: the run reaches the end
   mutable std::map<long, Row> rows_; // texts read, by record
 };
 

@@ -1,17 +1,20 @@
 #include "gui/table_browse.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QScrollBar>
 #include <QTableView>
+#include <chrono>
 
 #include "gui/application.h"
 #include "gui/browse_model.h"
+#include "gui/browse_search.h"
 #include "gui/event_guard.h"
 #include "gui/qt_text.h"
 #include "gui/widgets.h"
 #include "gui/window_state.h"
+#include "runtime/clock.h"
 #include "runtime/text.h"
 #include "tables/tables.h"
 
@@ -100,35 +103,53 @@ class TableBrowse : public QTableView {
     QTableView::keyPressEvent(event);
   }
 
+  // Ctrl+End and Ctrl+Home start the rows again at the order's ends rather
+  // than reading every row between; a move up from the first rows known
+  // reads the rows above them first.
   QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override {
-    // The last row is known only once every row is.
-    if (action == MoveEnd) runGuarded([this] { model_->fetchAll(); });
+    const bool toEnd = modifiers & Qt::ControlModifier;
+    const int column = std::max(0, currentIndex().column());
+    if (action == MoveEnd && toEnd) {
+      runGuarded([this] { model_->showEnd(); });
+      rowsChanged();
+      return model_->index(model_->rowCount() - 1, column);
+    }
+    if (action == MoveHome && toEnd && model_->canReadBack()) {
+      runGuarded([this] { model_->reload(model_->rowFilter()); });
+      rowsChanged();
+      return model_->index(0, column);
+    }
+    if ((action == MoveUp || action == MovePageUp) && currentIndex().row() < pageRows())
+      runGuarded([this] { readBack(); });
     return QTableView::moveCursor(action, modifiers);
   }
 
-  // Letters typed within the keyboard interval make one text, sought from
-  // the highlighted row (a new text from the row after it), round to it.
+  void scrollContentsBy(int dx, int dy) override {
+    QTableView::scrollContentsBy(dx, dy);
+    if (dy > 0 && verticalScrollBar()->value() == verticalScrollBar()->minimum() && model_->canReadBack())
+      QMetaObject::invokeMethod(this, [this] { runGuarded([this] { readBack(); }); }, Qt::QueuedConnection);
+  }
+
+  // Letters typed within the keyboard interval of one another make one
+  // text; the highlight goes to the first row whose column of the order
+  // (else the current column) begins with it. The interval runs from key
+  // press to key press, as they reach the browse.
   void keyboardSearch(const QString& typed) override {
     if (model_->rowCount() == 0 || typed.isEmpty()) return;
-    const bool goOn = !search_.isEmpty() && lastKey_.isValid() &&
-                      lastKey_.elapsed() <= QApplication::keyboardInputInterval();
-    search_ = goOn ? search_ + typed : typed;
-    lastKey_.start();
+    const auto now = rt::clock().steadyNow();
+    const bool goOn = !search_.empty() && lastKey_ &&
+                      now - *lastKey_ <= std::chrono::milliseconds(QApplication::keyboardInputInterval());
+    search_ = (goOn ? search_ : std::string()) + fromQt(typed);
+    lastKey_ = now;
     int column = model_->orderColumn();
     if (column < 0) column = std::max(0, currentIndex().column());
-    const QString wanted = search_.toUpper();
-    const int from = std::max(0, currentIndex().row()) + (goOn ? 0 : 1);
     runGuarded([&] {
-      auto matches = [&](int row) {
-        return model_->index(row, column).data().toString().trimmed().toUpper().startsWith(wanted);
-      };
-      for (int row = from;; ++row) {
-        if (row >= model_->rowCount() && model_->canFetchMore({})) model_->fetchMore({});
-        if (row >= model_->rowCount()) break;
-        if (matches(row)) return setCurrentRow(row, column);
-      }
-      for (int row = 0; row < std::min(from, model_->rowCount()); ++row)
-        if (matches(row)) return setCurrentRow(row, column);
+      const long found = firstRowBeginning({.workArea = spec_.workArea, .field = model_->columnField(column),
+                                            .typed = search_, .highlighted = record(),
+                                            .rowFilter = model_->rowFilter()});
+      if (found == 0) return;
+      const int row = model_->rowOf(found);
+      if (row >= 0) setCurrentRow(row, column);
     });
   }
 
@@ -136,7 +157,31 @@ class TableBrowse : public QTableView {
   void setCurrentRow(int row, int column = -1) {
     const QModelIndex at = model_->index(row, column >= 0 ? column : std::max(0, currentIndex().column()));
     selectionModel()->setCurrentIndex(at, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    rowsChanged();
     scrollTo(at);
+  }
+
+  // Other rows came in: the scroll bars take them in now, so that the row
+  // moved to is brought into the viewport they leave. Their record numbers
+  // may widen the left header and so bring a horizontal scroll bar, which
+  // Qt shows only once the events waiting are handled: the highlighted row
+  // is brought whole into view again then.
+  void rowsChanged() {
+    doItemsLayout();
+    QMetaObject::invokeMethod(this, [this] { scrollTo(currentIndex()); }, Qt::QueuedConnection);
+  }
+
+  // Rows a page holds.
+  int pageRows() const { return std::max(1, viewport()->height() / std::max(1, rowHeight(0))); }
+
+  // The rows above the first known ones come in; what the viewport shows
+  // stays where it was.
+  void readBack() {
+    const int top = std::max(0, rowAt(0));
+    const int added = model_->readBack();
+    if (added == 0) return;
+    doItemsLayout();
+    scrollTo(model_->index(top + added, std::max(0, columnAt(0))), PositionAtTop);
   }
 
   // The table stands on the highlighted row while synchronisation is on.
@@ -151,8 +196,8 @@ class TableBrowse : public QTableView {
   BrowseSpec spec_;
   BrowseModel* model_;
   bool reading_ = false;
-  QString search_;
-  QElapsedTimer lastKey_;
+  std::string search_;
+  std::optional<std::chrono::steady_clock::time_point> lastKey_;
 };
 
 TableBrowse& existingBrowse(const std::string& window, const std::string& control, const char* operation) {

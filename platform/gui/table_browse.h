@@ -7,13 +7,17 @@
 // table itself.
 //
 // The browse reads only the rows it shows, when it shows them: opening it
-// on a million rows costs what opening it on a thousand does. Cells show
-// numbers (numeric and floating fields) right-aligned as the run time
-// writes them, an empty date as nothing, a logical as a word of the
-// interface's language (run-time language "ES": Sí/No, else Yes/No), a
-// memo's first line. Rows are as high as the browse's font needs. Typing
-// letters highlights the next row whose column of the controlling order
-// (else the current column) begins with them.
+// on a million rows, going to its last row (Ctrl+End, the engine's
+// DBGOBOTTOM) or back to its first (Ctrl+Home) costs what it does on a
+// thousand. Cells show numbers (numeric and floating fields) right-aligned
+// as the run time writes them, an empty date as nothing, a logical as a
+// word of the interface's language (run-time language "ES": Sí/No, else
+// Yes/No), a memo's first line. Rows are as high as the browse's font
+// needs. Letters typed within the keyboard interval of one another
+// (measured between key presses on the run time's clock) make one text,
+// and the highlight goes to the first row whose column of the controlling
+// order (else the current column) begins with it, without regard to case:
+// sought through the index where the order's key allows (browse_search.h).
 #pragma once
 
 #include <functional>

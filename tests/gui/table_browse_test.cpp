@@ -1,13 +1,16 @@
 #include "gui/table_browse.h"
 
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTest>
 
 #include "gui/application.h"
 #include "people_table.h"
 #include "runtime/settings.h"
+#include "support/manual_timers.h"
 #include "support/throwing_handler.h"
+#include "support/typed_letter.h"
 #include "support/window_driver.h"
 
 namespace {
@@ -245,6 +248,132 @@ TEST_F(LargeBrowseTest, TheEndKeyReachesTheLastRowAndAnAppendedRowAppears) {
   gui::browseGoTo("list", "rows", kRows + 1);
   EXPECT_EQ(gui::browseRecord("list", "rows"), kRows + 1);
   EXPECT_EQ(gui::browseRecords("list", "rows").size(), size_t(kRows + 1));
+}
+
+// The row of the highlight lies whole inside the browse's viewport.
+bool highlightShownWhole(const QTableView& view) {
+  return view.viewport()->rect().contains(view.visualRect(view.currentIndex()));
+}
+
+// Under an index order, Ctrl+End goes to the order's last row and Ctrl+Home
+// back to its first without reading the rows between; moving or scrolling
+// up from the last rows brings the rows above them in.
+TEST_F(LargeBrowseTest, TheEndsOfAnOrderAreReachedWithoutReadingTheRowsBetween) {
+  tables::ORDCREATE("people", "NAME", "NAME");
+  std::vector<long> order;
+  for (tables::DBGOTOP(); !tables::EOF_(); tables::DBSKIP(1)) order.push_back(tables::RECNO());
+  tables::DBGOTOP();
+  ASSERT_EQ(order.size(), size_t(kRows));
+  showCounted();
+  rows()->setFocus();
+  long before = asked;
+  QTest::keyClick(rows(), Qt::Key_End, Qt::ControlModifier);
+  EXPECT_EQ(gui::browseRecord("list", "rows"), order.back());
+  EXPECT_TRUE(highlightShownWhole(*rows()));
+  EXPECT_LT(asked - before, kRows / 4);
+  for (int i = 0; i < 300; ++i) QTest::keyClick(rows(), Qt::Key_Up);
+  EXPECT_EQ(gui::browseRecord("list", "rows"), order[order.size() - 301]);
+  EXPECT_TRUE(highlightShownWhole(*rows()));
+  QTest::keyClick(rows(), Qt::Key_End, Qt::ControlModifier);
+  const int known = rows()->model()->rowCount();
+  rows()->verticalScrollBar()->setValue(rows()->verticalScrollBar()->minimum());
+  QCoreApplication::processEvents();
+  EXPECT_GT(rows()->model()->rowCount(), known);
+  EXPECT_EQ(gui::browseRecord("list", "rows"), order.back());
+  before = asked;
+  QTest::keyClick(rows(), Qt::Key_Home, Qt::ControlModifier);
+  EXPECT_EQ(gui::browseRecord("list", "rows"), order.front());
+  EXPECT_LT(asked - before, kRows / 4);
+  EXPECT_EQ(gui::browseRecords("list", "rows"), order);
+}
+
+// The record numbers of the last rows are wider than those of the first:
+// the column is as wide as leaves no room for the wider ones, so the
+// horizontal scroll bar comes only with them, and still the last row,
+// reached with Ctrl+End, is shown whole above it.
+TEST_F(LargeBrowseTest, EndShowsTheLastRowWholeAboveAScrollBarThatComesWithIt) {
+  tables::DBSETFILTER("AGE >= 0");
+  showCounted();
+  const int room = rows()->viewport()->width();
+  gui::releaseWindow("list");
+  gui::defineWindow({.name = "list", .width = 400, .height = 300});
+  gui::defineBrowse({.name = "rows", .width = 380, .height = 250, .workArea = "people",
+                     .columns = {{"Name", "NAME", room - 61}, {"Age", "AGE", 60}}});
+  gui::endWindow();
+  gui::activateWindow({"list"}, true);
+  ASSERT_FALSE(rows()->horizontalScrollBar()->isVisible());
+  rows()->setFocus();
+  QTest::keyClick(rows(), Qt::Key_End, Qt::ControlModifier);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(gui::browseRecord("list", "rows"), kRows);
+  EXPECT_TRUE(rows()->horizontalScrollBar()->isVisible());
+  EXPECT_TRUE(highlightShownWhole(*rows()));
+}
+
+// Typing over an order whose key holds the column: NAME, among ANA, BETO,
+// CARLA, NUÑEZ, ÑANDU, ROW0..ROW2996, VALLA, Válvula, Viga, vaso.
+class TypedSearchTest : public LargeBrowseTest {
+ protected:
+  void SetUp() override {
+    LargeBrowseTest::SetUp();
+    for (const char* name : {"V\xE1lvula", "VALLA", "vaso", "Viga", "\xD1" "ANDU", "NU\xD1" "EZ"}) {
+      ASSERT_TRUE(tables::DBAPPEND());
+      tables::fieldPut("NAME", rt::Value(name));
+    }
+    tables::DBUNLOCK();
+    tables::ORDCREATE("people", "NAME", "NAME");
+    tables::DBGOTOP();
+  }
+
+  // The NAME of the highlighted row, without trailing blanks.
+  static std::string highlightedName() {
+    return rt::RTRIM(peopleField(gui::browseRecord("list", "rows"), "NAME").text());
+  }
+
+  // Types `text` (Windows-1252) into the browse, the clock moving `gap`
+  // after each letter.
+  void type(const std::string& text, std::chrono::milliseconds gap) {
+    for (char letter : text) {
+      typeLetter(rows(), letter);
+      time.clock.advance(gap);
+    }
+  }
+
+  ManualTime time;
+};
+
+TEST_F(TypedSearchTest, LettersLandOnTheFirstRowWhoseKeyBeginsWithThemThroughTheIndex) {
+  using std::chrono::milliseconds;
+  const milliseconds apart(QApplication::keyboardInputInterval() + 1);
+  struct Case {
+    const char* typed;
+    milliseconds gap;
+    const char* name;
+  };
+  const Case cases[] = {
+      {"V\xE1l", milliseconds(50), "V\xE1lvula"},
+      // The first row that begins with it, also from a row that does.
+      {"v", milliseconds(50), "VALLA"},
+      {"val", milliseconds(50), "VALLA"},
+      {"VAS", milliseconds(50), "vaso"},
+      {"\xF1", milliseconds(50), "\xD1" "ANDU"},
+      {"nu\xF1", milliseconds(50), "NU\xD1" "EZ"},
+      {"row999", milliseconds(50), "ROW999"},
+      // Letters further apart than the interval are texts of their own.
+      {"rb", apart, "BETO"},
+      // Nothing begins with it: the highlight stays.
+      {"bx", milliseconds(50), "BETO"},
+  };
+  showCounted();
+  rows()->setFocus();
+  for (const Case& c : cases) {
+    time.clock.advance(apart);
+    const long before = asked;
+    type(c.typed, c.gap);
+    EXPECT_EQ(highlightedName(), c.name) << c.typed;
+    EXPECT_TRUE(highlightShownWhole(*rows())) << c.typed;
+    EXPECT_LT(asked - before, kRows / 4) << c.typed;
+  }
 }
 
 }  // namespace

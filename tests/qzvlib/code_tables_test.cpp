@@ -12,6 +12,8 @@
 #include "gui/properties.h"
 #include "gui/table_browse.h"
 #include "host/host.h"
+#include "support/manual_timers.h"
+#include "support/typed_letter.h"
 #include "support/window_driver.h"
 #include "runtime/settings.h"
 #include "table_fixture.h"
@@ -229,6 +231,63 @@ TEST_F(CodeTablesTest, ThePickListShowsItsRowsWholeAndTypingSeeksTheOrdersColumn
     }
     gui::releaseWindow("tabgen");
   });
+}
+
+// Typing in the pick list of a code table of many rows, among rows of
+// another code table, lands on the first row of the list whose description
+// begins with what was typed; letters further apart than the keyboard
+// interval start a text of their own.
+TEST_F(CodeTablesTest, TypingInThePickListLandsOnTheFirstDescriptionBeginningWithIt) {
+  ManualTime time;
+  tables::DBSELECTAREA("tabg");
+  auto add = [](const char* table, const std::string& code, const std::string& description) {
+    ASSERT_TRUE(tables::DBAPPEND());
+    tables::fieldPut("TABLA", rt::Value(table));
+    tables::fieldPut("CODIGOA", rt::Value(code));
+    tables::fieldPut("DESCRIP", rt::Value(description));
+  };
+  for (int n = 0; n < 1000; ++n) add("PAI", rt::STRZERO(n, 5), "Lija Arandela " + rt::STRZERO(n, 7));
+  add("PAI", "V1", "V\xE1lvula esf\xE9rica");
+  add("PAI", "V2", "VALVULA");
+  add("PAI", "V3", "Viga");
+  add("PAI", "N1", "\xD1" "and\xFA");
+  add("PAI", "N2", "ni\xF1o");
+  add("MON", "V0", "V\xE1lvula de otra tabla");
+  tables::DBUNLOCK();
+  using std::chrono::milliseconds;
+  const milliseconds apart(QApplication::keyboardInputInterval() + 1);
+  struct Case {
+    const char* typed;
+    milliseconds gap;
+    const char* description;
+  };
+  const Case cases[] = {
+      {"V\xE1l", milliseconds(50), "V\xE1lvula esf\xE9rica"},
+      // The first row that begins with it, also from a row that does.
+      {"v", milliseconds(50), "VALVULA"},
+      {"\xF1", milliseconds(50), "\xD1" "and\xFA"},
+      {"NI", milliseconds(50), "ni\xF1o"},
+      {"lija arandela 0000500", milliseconds(20), "Lija Arandela 0000500"},
+      {"nv", apart, "VALVULA"},
+  };
+  std::vector<std::string> landed;
+  valTabg({"PAI", "ZZ"}, [&] {
+    QWidget* list = shown("browse_1");
+    list->setFocus();
+    for (const Case& c : cases) {
+      time.clock.advance(apart);
+      for (const char* letter = c.typed; *letter; ++letter) {
+        typeLetter(list, *letter);
+        time.clock.advance(c.gap);
+      }
+      tables::DBSELECTAREA("tabg");
+      tables::DBGOTO(gui::browseRecord("tabgen", "browse_1"));
+      landed.push_back(rt::RTRIM(tables::fieldGet("DESCRIP").text()));
+    }
+    gui::releaseWindow("tabgen");
+  });
+  ASSERT_EQ(landed.size(), std::size(cases));
+  for (size_t i = 0; i < landed.size(); ++i) EXPECT_EQ(landed[i], cases[i].description) << cases[i].typed;
 }
 
 // A code table whose rows follow those of many others is listed from the
