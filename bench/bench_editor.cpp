@@ -9,7 +9,16 @@
 // edited), the editor under the table's first index order (as a table
 // chosen with its index file is edited) and the pick list of code tables
 // (an index order and a filter on the table code).
+//
+// Then, in the editor under its index order and in the pick list, the time
+// a key takes until the window is painted again, from the first row: a
+// letter typed alone, which lands a good way down the order (the first
+// code table "PAI" in the editor, descriptions beginning with "Z" in the
+// pick list), and Ctrl+End. Goal: each at most 3 times at 1,000,000
+// records what it takes at 1,000.
 #include <QApplication>
+#include <QKeyEvent>
+#include <QTableView>
 #include <QTimer>
 #include <QWidget>
 
@@ -23,6 +32,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "QZVLIBOO/code_tables.h"
@@ -57,10 +67,11 @@ void makeTable(const std::string& name, long count) {
   std::string records;
   char record[128];
   for (long n = 1; n <= count; ++n) {
-    const int length = std::snprintf(record, sizeof record, " %-3s%-5s%5ld%-30s%12.2f%-8s%c", n % 2 ? "PAI" : "MON",
-                                     ("C" + std::to_string(n % 10000)).c_str(), n % 100000,
-                                     ("DESCRIPTION " + std::to_string(count - n)).c_str(), double(n) / 100,
-                                     n % 3 ? "20240115" : "", n % 2 ? 'T' : 'F');
+    // Descriptions begin with every letter in turn, so that a letter typed
+    // in the pick list lands a good way down its order.
+    const int length = std::snprintf(record, sizeof record, " %-3sC%-4ld%5ld%c DESCRIPTION %-16ld%12.2f%-8s%c",
+                                     n % 2 ? "PAI" : "MON", n % 10000, n % 100000, char('A' + n % 26), count - n,
+                                     double(n) / 100, n % 3 ? "20240115" : "", n % 2 ? 'T' : 'F');
     records.append(record, size_t(length));
   }
   records += '\x1A';
@@ -116,6 +127,51 @@ Measure measure(const char* window, const std::function<void()>& open) {
     best.seconds = std::min(best.seconds, seconds);
     best.growthMb = std::max(best.growthMb, double(statusKilobytes("VmHWM:") - before) / 1024);
   }
+  return best;
+}
+
+// The shown top-level window named `window`, or nullptr.
+QWidget* shownWindow(const char* window) {
+  for (QWidget* top : QApplication::topLevelWidgets())
+    if (top->isVisible() && top->objectName().compare(window, Qt::CaseInsensitive) == 0) return top;
+  return nullptr;
+}
+
+void press(QWidget* target, Qt::Key key, Qt::KeyboardModifiers modifiers, const QString& text = {}) {
+  QKeyEvent down(QEvent::KeyPress, key, modifiers, text);
+  QApplication::sendEvent(target, &down);
+  QKeyEvent up(QEvent::KeyRelease, key, modifiers, text);
+  QApplication::sendEvent(target, &up);
+}
+
+// Runs `open` (which shows a modal window and waits in it); once window
+// `window` is shown, its browse is brought back to the first row (Ctrl+Home)
+// and `key` pressed on it, timed until the window is painted again, the
+// best of several tries; then the window is released.
+double measureKey(const char* window, const std::function<void()>& open, const std::function<void(QWidget*)>& key) {
+  double best = 1e9;
+  std::function<void()> poll;
+  poll = [&] {
+    QWidget* top = shownWindow(window);
+    if (!top) return QTimer::singleShot(0, poll);
+    auto* browse = top->findChild<QTableView*>();
+    browse->setFocus();
+    for (int i = 0; i < kRepetitions; ++i) {
+      press(browse, Qt::Key_Home, Qt::ControlModifier);
+      top->grab();
+      // A letter typed within the keyboard interval of the last would
+      // lengthen its text rather than start one.
+      std::this_thread::sleep_for(std::chrono::milliseconds(QApplication::keyboardInputInterval() + 50));
+      const auto start = std::chrono::steady_clock::now();
+      key(browse);
+      QApplication::processEvents();
+      top->grab();
+      best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    gui::releaseWindow(window);
+  };
+  QTimer::singleShot(0, poll);
+  open();
   return best;
 }
 
@@ -181,6 +237,39 @@ int main(int argc, char** argv) {
       tables::DBCLOSEALL();
     }
     report(way.what, small, large);
+  }
+
+  struct KeyCase {
+    const Way& way;
+    const char* what;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    const char* text;
+  };
+  // The editor types into its first column, the code table's code.
+  const KeyCase keys[] = {
+      {ways[1], "a letter typed", Qt::Key_P, Qt::NoModifier, "P"},
+      {ways[1], "Ctrl+End", Qt::Key_End, Qt::ControlModifier, ""},
+      {ways[2], "a letter typed", Qt::Key_Z, Qt::NoModifier, "Z"},
+      {ways[2], "Ctrl+End", Qt::Key_End, Qt::ControlModifier, ""},
+  };
+  std::printf("\n%-42s %11s %11s\n", "key until painted", "1,000", "1,000,000");
+  for (const KeyCase& key : keys) {
+    double seconds[2] = {};
+    for (int size = 0; size < 2; ++size) {
+      const char* name = size == 0 ? "small" : "large";
+      tables::DBUSEAREA(true, name, name, true);
+      tables::DBSETINDEX(name);
+      seconds[size] = measureKey(key.way.window, [&] { key.way.open(name); },
+                                 [&key](QWidget* browse) { press(browse, key.key, key.modifiers, key.text); });
+      tables::DBCLOSEALL();
+    }
+    const double ratio = seconds[1] / seconds[0];
+    std::string what = key.way.what;
+    what += ", ";
+    what += key.what;
+    std::printf("%-42s %8.1f ms %8.1f ms  ratio %5.2f (goal <= 3: %s)\n", what.c_str(), seconds[0] * 1000,
+                seconds[1] * 1000, ratio, ratio <= 3 ? "met" : "NOT met");
   }
   std::filesystem::remove_all(folder);
   return 0;
