@@ -323,8 +323,9 @@ rt::Value ACTUESTRUC(const rt::Args& args) {
       return {};
     }
     // Compared with what creation makes of it, so that a structure that
-    // creation corrects (a date of width 10) matches the table it made.
-    const rt::Value created = tables::createdStructure(wanted);
+    // creation corrects (a date of width 10) matches the table it made. No
+    // wanted field has nothing to compare (and creation would refuse it).
+    const rt::Value created = wanted.arr(kProcedure).empty() ? wanted : tables::createdStructure(wanted);
     const std::optional<rt::Value> current = currentStructure(base);
     if (current && !everyFieldMatches(created, *current)) rebuild(base, wanted);
     return {};

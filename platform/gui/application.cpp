@@ -130,7 +130,18 @@ void processMessages() {
   rethrowPending();
 }
 
-int desktopWidth() { return QGuiApplication::primaryScreen()->geometry().width(); }
-int desktopHeight() { return QGuiApplication::primaryScreen()->geometry().height(); }
+namespace {
+
+// A program that never started the toolkit has no screen, nor has a
+// display without one: an empty rectangle then, whose sizes are 0.
+QRect primaryScreenGeometry() {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  return screen ? screen->geometry() : QRect();
+}
+
+}  // namespace
+
+int desktopWidth() { return primaryScreenGeometry().width(); }
+int desktopHeight() { return primaryScreenGeometry().height(); }
 
 }  // namespace gui

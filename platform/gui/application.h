@@ -62,7 +62,9 @@ bool browseSync();
 // comes out of this call.
 void processMessages();
 
-// GETDESKTOPWIDTH / GETDESKTOPHEIGHT: the whole primary screen in pixels.
+// GETDESKTOPWIDTH / GETDESKTOPHEIGHT: the whole primary screen in pixels;
+// 0 where there is no screen (the toolkit was never started, as in a batch
+// host, or the display has none). Never a failure.
 int desktopWidth();
 int desktopHeight();
 

@@ -1,11 +1,8 @@
 #include "runtime/error.h"
 
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <utility>
 
-#include "runtime/dates.h"
 #include "runtime/memvars.h"
 
 namespace rt {
@@ -43,21 +40,6 @@ std::vector<std::function<void()>>& cleanups() {
 }
 
 bool netErrFlag = false;
-
-std::string htmlEscape(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    switch (c) {
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '&': out += "&amp;"; break;
-      case '"': out += "&quot;"; break;
-      case '\'': out += "&#39;"; break;
-      default: out += c;
-    }
-  }
-  return out;
-}
 
 }  // namespace
 
@@ -104,26 +86,6 @@ FatalPresenter setFatalPresenter(FatalPresenter presenter) {
 const FatalPresenter& fatalPresenter() { return presenterSlot(); }
 
 void addFatalCleanup(std::function<void()> cleanup) { cleanups().push_back(std::move(cleanup)); }
-
-void writeErrorLog(const Error& error) {
-  std::string old;
-  {
-    std::ifstream in("ErrorLog.htm", std::ios::binary);
-    if (in) {
-      std::ostringstream buffer;
-      buffer << in.rdbuf();
-      old = buffer.str();
-    }
-  }
-  std::ostringstream entry;
-  entry << "<p><b>" << htmlEscape(DTOC(DATE())) << " " << htmlEscape(TIME()) << "</b><br>\n"
-        << htmlEscape(error.message()) << "<br>\n";
-  for (const std::string& procedure : error.callChain)
-    entry << "Called from " << htmlEscape(procedure) << "<br>\n";
-  entry << "</p><hr>\n";
-  std::ofstream out("ErrorLog.htm", std::ios::binary | std::ios::trunc);
-  out << entry.str() << old;
-}
 
 void fatalError(const Error& error) {
   try {

@@ -146,7 +146,11 @@ void addFatalCleanup(std::function<void()> cleanup);
 [[noreturn]] void fatalError(const Error& error);
 
 // Prepends an HTML-escaped entry for `error` to ErrorLog.htm in the working
-// folder, keeping what the file held.
+// folder, keeping what the file held. Programs sharing the folder take
+// turns (a lock on the folder, waited for), so every entry stays; the new
+// log is written beside the old one (ErrorLog.htm.new) and takes its name
+// in one step, so a full disk or a crash leaves the old log whole. Throws
+// std::system_error, the old log untouched, when the log cannot be replaced.
 void writeErrorLog(const Error& error);
 
 // The network-error flag (NETERR).

@@ -128,6 +128,7 @@ TEST_F(StructureTest, WantedFieldsThatAreAllThereChangeNothing) {
       {"other order", {{"NOTES", "M", "10", "0"}, {"NAME", "C", "10", "0"}, {"CODE", "N", "5", "0"}}},
       {"small letters and blanks", {{" code ", "n ", "5", "0"}, {"name", " c", "10", "0"}}},
       {"table has more fields", {{"NAME", "C", "10", "0"}}},
+      {"no wanted field", {}},
   };
   for (const auto& [label, fields] : cases) {
     SCOPED_TRACE(label);
@@ -598,6 +599,12 @@ TEST_F(StructureTest, ValueThatItsNewFieldCannotHoldStopsBeforeAnythingIsRenamed
 
 TEST_F(StructureTest, WantedStructureThatIsNoArrayIsARunTimeErrorThatCreatesNothing) {
   EXPECT_EQ(runtimeError([] { actuestruc("clients"); }).genCode, rt::GenCode::Argument);
+  EXPECT_FALSE(exists("clients.dbf"));
+}
+
+TEST_F(StructureTest, MissingTableWithNoWantedFieldIsCreationsErrorThatCreatesNothing) {
+  want({});
+  EXPECT_NE(runtimeError([] { actuestruc("clients"); }).description.find("at least one field"), std::string::npos);
   EXPECT_FALSE(exists("clients.dbf"));
 }
 
