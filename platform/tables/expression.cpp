@@ -1,8 +1,10 @@
 #include "tables/expression.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <functional>
+#include <initializer_list>
 #include <optional>
 #include <vector>
 
@@ -75,61 +77,86 @@ bool equalValues(const rt::Value& a, const rt::Value& b, bool exact) {
   return compareValues(a, b, "=") == 0;
 }
 
-struct Binary : ExpressionNode {
-  std::string op;
-  NodePtr left, right;
-  Binary(std::string o, NodePtr l, NodePtr r) : op(std::move(o)), left(std::move(l)), right(std::move(r)) {}
+// The operators that combine two values; .AND. and .OR. are Junctions.
+enum class Op { Add, Subtract, Multiply, Divide, Contains, Equal, ExactEqual, NotEqual, Less, LessEqual, Greater, GreaterEqual };
 
-  rt::Value eval(const RecordView& record) const override {
-    if (op == ".AND.") {
-      rt::Value l = left->eval(record);
-      if (!l.isLogical()) evalError("logical expected for .AND.", {l});
-      if (!l.logical()) return false;
-      rt::Value r = right->eval(record);
-      if (!r.isLogical()) evalError("logical expected for .AND.", {r});
-      return r.logical();
-    }
-    if (op == ".OR.") {
-      rt::Value l = left->eval(record);
-      if (!l.isLogical()) evalError("logical expected for .OR.", {l});
-      if (l.logical()) return true;
-      rt::Value r = right->eval(record);
-      if (!r.isLogical()) evalError("logical expected for .OR.", {r});
-      return r.logical();
-    }
-    rt::Value l = left->eval(record);
-    rt::Value r = right->eval(record);
-    if (op == "+") {
+rt::Value apply(Op op, const rt::Value& l, const rt::Value& r) {
+  switch (op) {
+    case Op::Add:
       if (l.isText() && r.isText()) return l.text() + r.text();
       if (l.isNumber() && r.isNumber()) return rt::Value::number(l.num() + r.num(), std::max(l.width(), r.width()), std::max(l.decimals(), r.decimals()));
       if (l.isDate() && r.isNumber()) return shiftedDate(l.date(), r.num(), "+", l, r);
       evalError("mismatched types for +", {l, r});
-    }
-    if (op == "-") {
+    case Op::Subtract:
       if (l.isNumber() && r.isNumber()) return rt::Value::number(l.num() - r.num(), std::max(l.width(), r.width()), std::max(l.decimals(), r.decimals()));
       if (l.isDate() && r.isNumber()) return shiftedDate(l.date(), -r.num(), "-", l, r);
       if (l.isDate() && r.isDate()) return rt::Value(double(l.date().julian - r.date().julian));
       if (l.isText() && r.isText()) return rt::RTRIM(l.text()) + r.text() + std::string(l.text().size() - rt::RTRIM(l.text()).size(), ' ');
       evalError("mismatched types for -", {l, r});
-    }
-    if (op == "*" || op == "/") {
-      if (!l.isNumber() || !r.isNumber()) evalError("numbers expected for " + op, {l, r});
-      if (op == "*") return rt::Value(l.num() * r.num());
+    case Op::Multiply:
+    case Op::Divide:
+      if (!l.isNumber() || !r.isNumber()) evalError(op == Op::Multiply ? "numbers expected for *" : "numbers expected for /", {l, r});
+      if (op == Op::Multiply) return rt::Value(l.num() * r.num());
       if (r.num() == 0) evalError("division by zero", {l, r});
       return rt::Value(l.num() / r.num());
-    }
-    if (op == "$") {
+    case Op::Contains:
       if (!l.isText() || !r.isText()) evalError("texts expected for $", {l, r});
       return r.text().find(l.text()) != std::string::npos;
+    case Op::Equal: return equalValues(l, r, false);
+    case Op::ExactEqual: return equalValues(l, r, true);
+    case Op::NotEqual: return !equalValues(l, r, false);
+    case Op::Less: return compareValues(l, r, "<") < 0;
+    case Op::LessEqual: return compareValues(l, r, "<=") <= 0;
+    case Op::Greater: return compareValues(l, r, ">") > 0;
+    default: return compareValues(l, r, ">=") >= 0;
+  }
+}
+
+// Terms joined by operators of one precedence (a + b - c, a * b / c, or
+// one comparison), applied from left to right. The terms stand side by side
+// rather than nested, so that evaluating and freeing a chain of any length
+// recurse no deeper than its most nested term.
+struct Chain : ExpressionNode {
+  NodePtr first;
+  std::vector<std::pair<Op, NodePtr>> rest;
+
+  rt::Value eval(const RecordView& record) const override {
+    rt::Value result = first->eval(record);
+    // Texts that a run of + joins grow one buffer, rather than each term
+    // copying all those before it.
+    std::string joined;
+    bool joining = false;
+    for (const auto& [op, term] : rest) {
+      rt::Value right = term->eval(record);
+      if (op == Op::Add && right.isText() && (joining || result.isText())) {
+        if (!joining) joined = result.text();
+        joining = true;
+        joined += right.text();
+        continue;
+      }
+      if (joining) result = rt::Value(std::move(joined));
+      joining = false;
+      result = apply(op, result, right);
     }
-    if (op == "=") return equalValues(l, r, false);
-    if (op == "==") return equalValues(l, r, true);
-    if (op == "!=" || op == "<>" || op == "#") return !equalValues(l, r, false);
-    int c = compareValues(l, r, op.c_str());
-    if (op == "<") return c < 0;
-    if (op == "<=") return c <= 0;
-    if (op == ">") return c > 0;
-    return c >= 0;  // ">="
+    if (joining) result = rt::Value(std::move(joined));
+    return result;
+  }
+};
+
+// .AND. (every term true) or .OR. (any term true) of logical terms,
+// evaluated from the left until the result is known.
+struct Junction : ExpressionNode {
+  bool all;
+  std::vector<NodePtr> terms;
+  explicit Junction(bool every) : all(every) {}
+
+  rt::Value eval(const RecordView& record) const override {
+    for (const NodePtr& term : terms) {
+      rt::Value v = term->eval(record);
+      if (!v.isLogical()) evalError(all ? "logical expected for .AND." : "logical expected for .OR.", {v});
+      if (v.logical() != all) return !all;
+    }
+    return all;
   }
 };
 
@@ -217,7 +244,7 @@ const std::vector<std::pair<std::string, BuiltinSpec>>& builtins() {
 
 class Parser {
  public:
-  Parser(const std::string& source, const RecordView& layout) : s_(source), layout_(layout) {}
+  Parser(const std::string& source, const RecordView& layout, Expression::Reach reach) : s_(source), layout_(layout), reach_(reach) {}
 
   NodePtr parse() {
     NodePtr root = parseOr();
@@ -228,7 +255,9 @@ class Parser {
 
  private:
   [[noreturn]] void fail(const std::string& what) {
-    rt::Error error("Syntax error in expression \"" + s_ + "\": " + what, "expression");
+    // A message quotes no more of the text than a reader takes in.
+    const std::string quoted = s_.size() > 200 ? s_.substr(0, 200) + "..." : s_;
+    rt::Error error("Syntax error in expression \"" + quoted + "\": " + what, "expression");
     error.genCode = rt::GenCode::Argument;
     throw error;
   }
@@ -257,18 +286,44 @@ class Parser {
     ~Depth() { --p.depth_; }
   };
 
-  NodePtr parseOr() {
-    Depth depth(*this);
-    NodePtr left = parseAnd();
-    while (accept(".OR.")) left = std::make_shared<Binary>(".OR.", left, parseAnd());
-    return left;
+  using Term = NodePtr (Parser::*)();
+
+  // `term`, or terms joined by `word` (.AND. or .OR.).
+  NodePtr junction(bool all, const char* word, Term term) {
+    NodePtr first = (this->*term)();
+    if (!accept(word)) return first;
+    auto node = std::make_shared<Junction>(all);
+    node->terms.push_back(std::move(first));
+    do node->terms.push_back((this->*term)());
+    while (accept(word));
+    return node;
   }
 
-  NodePtr parseAnd() {
-    NodePtr left = parseNot();
-    while (accept(".AND.")) left = std::make_shared<Binary>(".AND.", left, parseNot());
-    return left;
+  // `term`, or terms joined by the operators of `ops` (tried in their
+  // order); one operator at most when `once`.
+  NodePtr chain(std::initializer_list<std::pair<const char*, Op>> ops, Term term, bool once) {
+    NodePtr first = (this->*term)();
+    std::shared_ptr<Chain> node;
+    for (;;) {
+      const auto found = std::find_if(ops.begin(), ops.end(), [&](const auto& op) { return accept(op.first); });
+      if (found == ops.end()) break;
+      if (!node) {
+        node = std::make_shared<Chain>();
+        node->first = std::move(first);
+      }
+      node->rest.emplace_back(found->second, (this->*term)());
+      if (once) break;
+    }
+    if (!node) return first;
+    return node;
   }
+
+  NodePtr parseOr() {
+    Depth depth(*this);
+    return junction(false, ".OR.", &Parser::parseAnd);
+  }
+
+  NodePtr parseAnd() { return junction(true, ".AND.", &Parser::parseNot); }
 
   NodePtr parseNot() {
     Depth depth(*this);
@@ -282,29 +337,14 @@ class Parser {
   }
 
   NodePtr parseComparison() {
-    NodePtr left = parseSum();
-    for (const char* op : {"==", "!=", "<>", "<=", ">=", "=", "<", ">", "#", "$"})
-      if (accept(op)) return std::make_shared<Binary>(op, left, parseSum());
-    return left;
+    return chain({{"==", Op::ExactEqual}, {"!=", Op::NotEqual}, {"<>", Op::NotEqual}, {"<=", Op::LessEqual}, {">=", Op::GreaterEqual},
+                  {"=", Op::Equal}, {"<", Op::Less}, {">", Op::Greater}, {"#", Op::NotEqual}, {"$", Op::Contains}},
+                 &Parser::parseSum, true);
   }
 
-  NodePtr parseSum() {
-    NodePtr left = parseProduct();
-    for (;;) {
-      if (accept("+")) left = std::make_shared<Binary>("+", left, parseProduct());
-      else if (accept("-")) left = std::make_shared<Binary>("-", left, parseProduct());
-      else return left;
-    }
-  }
+  NodePtr parseSum() { return chain({{"+", Op::Add}, {"-", Op::Subtract}}, &Parser::parseProduct, false); }
 
-  NodePtr parseProduct() {
-    NodePtr left = parseUnary();
-    for (;;) {
-      if (accept("*")) left = std::make_shared<Binary>("*", left, parseUnary());
-      else if (accept("/")) left = std::make_shared<Binary>("/", left, parseUnary());
-      else return left;
-    }
-  }
+  NodePtr parseProduct() { return chain({{"*", Op::Multiply}, {"/", Op::Divide}}, &Parser::parseUnary, false); }
 
   NodePtr parseUnary() {
     Depth depth(*this);
@@ -360,6 +400,7 @@ class Parser {
       if (accept("(")) return parseCall(name);
       int index = layout_.fieldIndex(name);
       if (index >= 0) return std::make_shared<FieldRef>(index);
+      if (reach_ == Expression::Reach::Record) fail("no field " + name);
       return std::make_shared<VariableRef>(name);
     }
     fail("unexpected \"" + s_.substr(pos_, 10) + "\"");
@@ -379,6 +420,7 @@ class Parser {
       call->fn = signature.fn;
       return call;
     }
+    if (reach_ == Expression::Reach::Record) fail("unknown function " + name + " (only the expression language's own functions are allowed here)");
     rt::Procedure procedure = rt::findProcedure(name);
     if (!procedure) fail("unknown function " + name);
     call->fn = [procedure](const RecordView&, const std::vector<rt::Value>& v) { return procedure(rt::Args(v.begin(), v.end())); };
@@ -387,14 +429,15 @@ class Parser {
 
   const std::string& s_;
   const RecordView& layout_;
+  Expression::Reach reach_;
   size_t pos_ = 0;
   int depth_ = 0;
 };
 
 }  // namespace
 
-Expression::Expression(const std::string& source, const RecordView& layout) : source_(source) {
-  root_ = Parser(source_, layout).parse();
+Expression::Expression(const std::string& source, const RecordView& layout, Reach reach) : source_(source) {
+  root_ = Parser(source_, layout, reach).parse();
 }
 
 rt::Value Expression::eval(const RecordView& record) const { return root_->eval(record); }

@@ -8,7 +8,13 @@
 // (= and != follow the exact setting, texts order by the index collation),
 // .AND. .OR. .NOT. (and !), and the functions UPPER, LOWER, STR, DTOS, LEFT,
 // RIGHT, SUBSTR, ALLTRIM, TRIM, RTRIM, LTRIM, DELETED, RECNO. Any other
-// function name is a procedure of the run time's table of procedures.
+// function name is a procedure of the run time's table of procedures, where
+// the expression may reach them (see Expression::Reach).
+//
+// Compiling, evaluating and freeing an expression take a stack bounded by
+// its nesting (parentheses, .NOT., signs and calls, at most 200 levels
+// deep), never by its length: operators of one precedence in a row stand
+// side by side.
 #pragma once
 
 #include <memory>
@@ -34,11 +40,27 @@ struct ExpressionNode;
 
 class Expression {
  public:
+  // What an expression may read and call beside the record, which depends
+  // on who wrote it.
+  enum class Reach {
+    // The program's own code (filters, LOCATE, DBAPP conditions): memory
+    // variables and every procedure of the run time's table.
+    Program,
+    // A file, written by whoever sent it (the keys of an index): the
+    // record's fields, constants, operators and the language's own
+    // functions, nothing else; a name that is no field is an error. What
+    // such an expression gives depends on the record alone, and it can
+    // neither run a procedure nor read the program's variables.
+    Record,
+  };
+
   // Compiles `source`, resolving field names against `layout` (which need
-  // not stand on a record). A syntax error, an unknown function or a wrong
-  // count of arguments is a run-time error (rt::Error, GenCode::Argument)
-  // thrown as an exception, naming the expression.
-  Expression(const std::string& source, const RecordView& layout);
+  // not stand on a record). A syntax error, an unknown function (for
+  // Reach::Record any function not the language's own, or any name that
+  // is no field) or a wrong count of arguments is a run-time error
+  // (rt::Error, GenCode::Argument) thrown as an exception, naming the
+  // expression.
+  Expression(const std::string& source, const RecordView& layout, Reach reach);
 
   // The value for the record that `record` shows. A wrong type for an
   // operator or a function, or a memory variable that does not exist, is a

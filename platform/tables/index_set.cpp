@@ -25,10 +25,11 @@ void IndexSet::compileKeys(OpenIndex& index) const {
   index.keys.clear();
   for (const IndexFile::Tag& tag : index.file->tags()) {
     try {
-      index.keys.push_back(std::make_unique<Expression>(tag.expression, layout));
+      index.keys.push_back(std::make_unique<Expression>(tag.expression, layout, Expression::Reach::Record));
     } catch (const rt::Error& error) {
-      // Every tag was written with a key that compiled here: the file is at
-      // fault, and the user must learn which file and which tag.
+      // Every tag was written with a key that compiled here, reaching the
+      // record alone: the file is at fault (or was made to call what a key
+      // may not), and the user must learn which file and which tag.
       index.file->forgetTags();
       throw tableError(rt::GenCode::Corruption, "Damaged index file (tag " + tag.name + ": " + error.description + ")",
                        index.file->name());
@@ -88,7 +89,9 @@ void IndexSet::createOrder(const std::string& file, const std::string& tagName, 
   if (!rt::isValidName(name) || name.size() > 10)
     throw tableError(rt::GenCode::Argument, "Invalid order name \"" + tagName + "\"", file);
   RecordImage image = blankImage();
-  Expression key(keyExpr, image);
+  // Keys travel with the file to other users and programs: made from the
+  // record alone, they are data to every one of them.
+  Expression key(keyExpr, image, Expression::Reach::Record);
   std::string path = diskPath(file);
   OpenIndex* index = nullptr;
   for (const auto& open : indexes_)

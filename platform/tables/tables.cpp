@@ -387,7 +387,7 @@ std::optional<std::vector<TagDefinition>> indexTags(const std::string& cdxFile) 
 bool keyFitsTable(const std::string& keyExpr) {
   WorkArea& area = *guarded("keyFitsTable", [&] { return &current(); });
   try {
-    Expression key(keyExpr, area.record());
+    Expression key(keyExpr, area.record(), Expression::Reach::Record);
     key.eval(area.record());
     return true;
   } catch (const rt::Error&) {

@@ -90,7 +90,9 @@ void DBCLEARINDEX();
 // Creates (or replaces) tag `tag` with key expression `keyExpr` in index file
 // `cdxFile` (created when missing) for the current table, fills it from the
 // table, opens the file for the work area when it was not open, and makes the
-// new tag the controlling order. A bad expression is a run-time error.
+// new tag the controlling order. A key reads the record alone (see
+// Expression::Reach::Record): a bad expression, or one that names a memory
+// variable or a procedure of the run time, is a run-time error.
 void ORDCREATE(const std::string& cdxFile, const std::string& tag, const std::string& keyExpr);
 
 // Selects the controlling order by tag name (any case) or by number (1 for
@@ -263,11 +265,11 @@ struct TagDefinition {
 // missing or is not a readable index file. Changes nothing; raises nothing.
 std::optional<std::vector<TagDefinition>> indexTags(const std::string& cdxFile);
 
-// True when key expression `keyExpr` compiles against the current table's
-// fields and gives a value for its current record (a blank one at the end
-// of file); false when it names a field the table lacks (and no memory
-// variable of that name exists) or is otherwise unusable. A work area
-// without a table is a run-time error.
+// True when key expression `keyExpr` compiles as ORDCREATE takes a key
+// against the current table's fields and gives a value for its current
+// record (a blank one at the end of file); false when it names a field the
+// table lacks, a memory variable or a procedure, or is otherwise unusable.
+// A work area without a table is a run-time error.
 bool keyFitsTable(const std::string& keyExpr);
 
 // ---- Locks and appends ----------------------------------------------------

@@ -13,7 +13,7 @@ namespace tables {
 
 CompiledCondition::CompiledCondition(const Condition& condition, const RecordView& layout) : text_(condition.text()) {
   if (condition.isBlock()) block_ = condition.block();
-  else if (!condition.text().empty()) expression_ = std::make_unique<Expression>(condition.text(), layout);
+  else if (!condition.text().empty()) expression_ = std::make_unique<Expression>(condition.text(), layout, Expression::Reach::Program);
 }
 
 bool CompiledCondition::holds(const RecordView& record) const {

@@ -53,7 +53,7 @@ const tables::DbfLayout& sampleLayout() {
 
 void compileExpression(const std::string& text) {
   tables::RecordImage record(sampleLayout(), nullptr, "fuzz.dbf");
-  tables::Expression expression(text, record);
+  tables::Expression expression(text, record, tables::Expression::Reach::Record);
   try {
     expression.eval(record);
   } catch (const rt::Error&) {
