@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "tables/memo_file.h"
 #include "tables_fixture.h"
 
 using namespace tables;
@@ -49,6 +50,14 @@ class DamagedFilesTest : public TablesTest {
     DBCLOSEALL();
     good_ = readAll("people.dbf");
   }
+  // Table notes with one record whose memo is "hello", closed.
+  static void makeNotes() {
+    DBCREATE("notes", structure({field("NOTE", "M", 10)}));
+    ASSERT_TRUE(DBUSEAREA(true, "notes", "", false));
+    ASSERT_TRUE(DBAPPEND());
+    fieldPut("NOTE", rt::Value("hello"));
+    DBCLOSEAREA();
+  }
   std::string good_;
 };
 
@@ -88,6 +97,48 @@ TEST_F(DamagedFilesTest, DamagedTableHeadersAreErrorsNamingTheFile) {
   }
 }
 
+TEST_F(DamagedFilesTest, AWholeTableBeyondTheEnginesRecordLimitIsRefused) {
+  DBCREATE("big", structure({field("F", "C", 1)}));
+  const std::string header = readAll("big.dbf").substr(0, 32 + 32 + 1);
+  struct Case {
+    uint32_t records;
+    bool opens;
+  };
+  const std::vector<Case> cases = {{999999999, true}, {1000000000, false}, {1500000000, false}, {4294967295, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.records);
+    std::string count(4, '\0');
+    for (size_t i = 0; i < 4; ++i) count[i] = char(c.records >> (8 * i) & 0xFF);
+    const std::string bytes = patched(header, 4, count);
+    writeAll("big.dbf", bytes);
+    const uint64_t size = bytes.size() + uint64_t(c.records) * 2;  // sparse: every record in place
+    std::filesystem::resize_file("big.dbf", size);
+    if (c.opens) {
+      ASSERT_TRUE(DBUSEAREA(true, "big", "", false));
+      EXPECT_EQ(LASTREC(), long(c.records));
+      DBGOBOTTOM();
+      EXPECT_EQ(RECNO(), long(c.records));
+      EXPECT_FALSE(EOF_());
+      DBCLOSEAREA();
+      continue;
+    }
+    try {
+      DBUSEAREA(true, "big", "", false);
+      ADD_FAILURE() << "opened";
+    } catch (const rt::Error& error) {
+      EXPECT_NE(error.description.find("Too many records in table file (" + std::to_string(c.records)), std::string::npos)
+          << error.description;
+      EXPECT_EQ(error.fileName, "big.dbf");
+      EXPECT_EQ(error.genCode, rt::GenCode::Open);
+    }
+    EXPECT_FALSE(USED());
+    EXPECT_EQ(std::filesystem::file_size("big.dbf"), size) << "nothing written";
+    std::string head(bytes.size(), '\0');
+    std::ifstream("big.dbf", std::ios::binary).read(head.data(), std::streamsize(head.size()));
+    EXPECT_EQ(head, bytes) << "nothing written";
+  }
+}
+
 TEST_F(DamagedFilesTest, ALongerFileThanItsCountOpens) {
   // A process that died after writing a record but before the count.
   writeAll("people.dbf", good_ + std::string(41, 'z'));
@@ -96,11 +147,7 @@ TEST_F(DamagedFilesTest, ALongerFileThanItsCountOpens) {
 }
 
 TEST_F(DamagedFilesTest, DamagedMemosAreErrorsNamingTheFile) {
-  DBCREATE("notes", structure({field("NOTE", "M", 10)}));
-  ASSERT_TRUE(DBUSEAREA(true, "notes", "", false));
-  ASSERT_TRUE(DBAPPEND());
-  fieldPut("NOTE", rt::Value("hello"));
-  DBCLOSEAREA();
+  makeNotes();
 
   writeAll("notes.dbt", "short");
   expectError([] { DBUSEAREA(true, "notes", "", true); }, "notes.dbt", rt::GenCode::Corruption);
@@ -133,11 +180,7 @@ TEST_F(DamagedFilesTest, AnIndexOfAnotherKindIsAnError) {
 }
 
 TEST_F(DamagedFilesTest, AMemoFileWhoseNextFreeBlockLiesFarPastItsEndIsAnError) {
-  DBCREATE("notes", structure({field("NOTE", "M", 10)}));
-  ASSERT_TRUE(DBUSEAREA(true, "notes", "", false));
-  ASSERT_TRUE(DBAPPEND());
-  fieldPut("NOTE", rt::Value("hello"));
-  DBCLOSEAREA();
+  makeNotes();
   const std::string table = readAll("notes.dbf");
   const std::string memos = readAll("notes.dbt");  // blocks 0 and 1
   auto withNextFree = [&](uint32_t next) {
@@ -169,6 +212,56 @@ TEST_F(DamagedFilesTest, AMemoFileWhoseNextFreeBlockLiesFarPastItsEndIsAnError) 
     }
     DBCLOSEAREA();
   }
+}
+
+TEST_F(DamagedFilesTest, AMemoWithoutItsEndMarkIsReadNoFurtherThanTheLongestMemo) {
+  makeNotes();
+  const std::string unended = patched(readAll("notes.dbt"), 512 + 5, "xx");  // the end mark overwritten
+  struct Case {
+    const char* what;
+    uint64_t fileSize;
+    std::string text;  // empty: damage
+  };
+  const std::vector<Case> cases = {
+      {"the file ends at the memo's block", 1024, "helloxx" + std::string(505, '\0')},
+      {"the file ends with the longest memo", 512 + kMaxMemoLength, "helloxx" + std::string(kMaxMemoLength - 7, '\0')},
+      {"a sparse tail one byte longer", 512 + kMaxMemoLength + 1, ""},
+      {"a sparse tail of gigabytes", uint64_t(6) << 30, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    writeAll("notes.dbt", unended);
+    std::filesystem::resize_file("notes.dbt", c.fileSize);
+    ASSERT_TRUE(DBUSEAREA(true, "notes", "", true));
+    if (c.text.empty()) {
+      expectError([] { fieldGet("NOTE"); }, "Damaged memo file (memo at block 1 longer than", rt::GenCode::Corruption);
+      try {
+        fieldGet("NOTE");
+      } catch (const rt::Error& error) {
+        EXPECT_EQ(error.fileName, "notes.dbt");
+      }
+      EXPECT_EQ(std::filesystem::file_size("notes.dbt"), c.fileSize) << "nothing written";
+    } else {
+      EXPECT_EQ(fieldGet("NOTE").text(), c.text);
+    }
+    DBCLOSEAREA();
+  }
+}
+
+TEST_F(DamagedFilesTest, TheLongestMemoIsWrittenAndReadAndALongerOneRefused) {
+  DBCREATE("notes", structure({field("NOTE", "M", 10)}));
+  ASSERT_TRUE(DBUSEAREA(true, "notes", "", false));
+  ASSERT_TRUE(DBAPPEND());
+  const std::string longest(kMaxMemoLength, 'a');
+  fieldPut("NOTE", rt::Value(longest));
+  DBCOMMIT();
+  EXPECT_EQ(fieldGet("NOTE").text(), longest);
+  const uint64_t size = std::filesystem::file_size("notes.dbt");
+  expectError([] { fieldPut("NOTE", rt::Value(std::string(kMaxMemoLength + 1, 'b'))); }, "Memo too long",
+              rt::GenCode::Write);
+  DBCOMMIT();
+  EXPECT_EQ(std::filesystem::file_size("notes.dbt"), size) << "nothing written";
+  EXPECT_EQ(fieldGet("NOTE").text(), longest);
 }
 
 TEST_F(DamagedFilesTest, NullsAndBadKeysInAnIndexAreErrorsNamingTheFileAndTag) {
