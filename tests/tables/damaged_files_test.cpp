@@ -1,11 +1,14 @@
 // Damaged tables, memo files and indexes: a run-time error that names the
 // file, never a crash, a hang or a write to the file.
 #include <sqlite3.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 
+#include "child_process.h"
 #include "tables/memo_file.h"
 #include "tables_fixture.h"
 
@@ -32,10 +35,36 @@ void damageIndex(const std::string& name, const std::string& sql) {
 }
 
 // The same table without its NOT NULL constraints, so that damage can put
-// NULL where the engine never writes one.
+// NULL where the engine never writes one; a table of another definition than
+// the engine's.
 std::string withoutConstraints(const std::string& table, const std::string& columns) {
   return "ALTER TABLE " + table + " RENAME TO old; CREATE TABLE " + table + "(" + columns + "); INSERT INTO " + table +
          " SELECT * FROM old; DROP TABLE old;";
+}
+
+// Runs `sql` on index file `name` while `table` is declared without its NOT
+// NULL constraints, then declares it as it was: NULL where the engine never
+// writes one, in a file whose schema is still the engine's.
+void damageUnconstrained(const std::string& name, const std::string& table, const std::string& sql) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(name.c_str(), &db), SQLITE_OK);
+  sqlite3_stmt* stmt = nullptr;
+  ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT sql FROM sqlite_schema WHERE name = ?1", -1, &stmt, nullptr), SQLITE_OK);
+  sqlite3_bind_text(stmt, 1, table.c_str(), -1, SQLITE_TRANSIENT);
+  ASSERT_EQ(sqlite3_step(stmt), SQLITE_ROW);
+  const std::string declared = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+  sqlite3_finalize(stmt);
+  sqlite3_close(db);
+  auto declare = [&](const std::string& statement) {
+    std::string quoted;
+    for (char c : statement) quoted += c == '\'' ? std::string("''") : std::string(1, c);
+    damageIndex(name, "PRAGMA writable_schema = ON; UPDATE sqlite_schema SET sql = '" + quoted + "' WHERE name = '" + table + "'");
+  };
+  std::string loose = declared;
+  for (size_t at; (at = loose.find(" NOT NULL")) != std::string::npos;) loose.erase(at, 9);
+  declare(loose);
+  damageIndex(name, sql);
+  declare(declared);
 }
 
 std::string patched(std::string bytes, size_t at, const std::string& patch) { return bytes.replace(at, patch.size(), patch); }
@@ -270,24 +299,24 @@ TEST_F(DamagedFilesTest, NullsAndBadKeysInAnIndexAreErrorsNamingTheFileAndTag) {
   ORDCREATE("people", "code", "CODE");
   DBCLOSEAREA();
   const std::string good = readAll("people.cdx");
-  const std::string state = withoutConstraints("state", "id INTEGER PRIMARY KEY, records INTEGER, layout TEXT, identity TEXT, generation INTEGER");
-  const std::string tags = withoutConstraints("tags", "id INTEGER PRIMARY KEY, name TEXT, expr TEXT, keytype TEXT");
   struct Case {
+    std::string unconstrained;  // the table declared without NOT NULL while `sql` runs, if any
     std::string sql;
     std::string error;
   };
   const std::vector<Case> cases = {
-      {state + "UPDATE state SET layout = NULL", "no table layout"},
-      {state + "UPDATE state SET identity = NULL", "no table identity"},
-      {tags + "UPDATE tags SET name = NULL WHERE name = 'CODE'", "no tag name"},
-      {tags + "UPDATE tags SET expr = NULL WHERE name = 'CODE'", "no key expression of tag CODE"},
-      {"UPDATE tags SET expr = 'UPPER(CODE' WHERE name = 'CODE'", "tag CODE: Syntax error"},
-      {"UPDATE tags SET expr = 'NOSUCHFUNCTION(CODE)' WHERE name = 'NAME'", "tag NAME: Syntax error"},
-      {"DELETE FROM state", "no state"},
+      {"state", "UPDATE state SET layout = NULL", "no table layout"},
+      {"state", "UPDATE state SET identity = NULL", "no table identity"},
+      {"tags", "UPDATE tags SET name = NULL WHERE name = 'CODE'", "no tag name"},
+      {"tags", "UPDATE tags SET expr = NULL WHERE name = 'CODE'", "no key expression of tag CODE"},
+      {"", "UPDATE tags SET expr = 'UPPER(CODE' WHERE name = 'CODE'", "tag CODE: Syntax error"},
+      {"", "UPDATE tags SET expr = 'NOSUCHFUNCTION(CODE)' WHERE name = 'NAME'", "tag NAME: Syntax error"},
+      {"", "DELETE FROM state", "no state"},
   };
   for (const Case& c : cases) {
     writeAll("people.cdx", good);
-    damageIndex("people.cdx", c.sql);
+    if (c.unconstrained.empty()) damageIndex("people.cdx", c.sql);
+    else damageUnconstrained("people.cdx", c.unconstrained, c.sql);
     expectError([] { DBUSEAREA(true, "people", "", true); }, c.error, rt::GenCode::Corruption);
     try {
       DBUSEAREA(true, "people", "", true);
@@ -295,6 +324,72 @@ TEST_F(DamagedFilesTest, NullsAndBadKeysInAnIndexAreErrorsNamingTheFileAndTag) {
       EXPECT_EQ(error.fileName, "people.cdx") << c.sql;
     }
     EXPECT_FALSE(USED()) << c.sql;
+  }
+}
+
+TEST_F(DamagedFilesTest, AnIndexIsTakenOnlyWithTheEnginesOwnSchema) {
+  ASSERT_TRUE(DBUSEAREA(true, "people", "", false));
+  ORDCREATE("people", "name", "NAME");
+  DBCLOSEAREA();
+  const std::string good = readAll("people.cdx");
+  const std::string endless = "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) ";
+  struct Case {
+    std::string what;
+    std::string sql;
+    std::string error;
+  };
+  const std::vector<Case> cases = {
+      {"a state view that never yields a row",
+       "DROP TABLE state; CREATE VIEW state(id, records, layout, identity, generation) AS " + endless +
+           "SELECT i, i, '', '', 0 FROM n WHERE i < 0",
+       "foreign view state"},
+      {"a tags view without end",
+       "DROP TABLE tags; CREATE VIEW tags(id, name, expr, keytype) AS " + endless + "SELECT i, 'T' || i, 'NAME', 'C' FROM n",
+       "foreign view tags"},
+      {"a tag expression of megabytes computed on every read",
+       "ALTER TABLE tags RENAME TO old; CREATE TABLE tags(id INTEGER PRIMARY KEY, name TEXT NOT NULL UNIQUE,"
+       " expr TEXT AS (printf('%.*c', 50000000, 'x')), keytype TEXT NOT NULL);"
+       " INSERT INTO tags(id, name, keytype) SELECT id, name, keytype FROM old; DROP TABLE old;",
+       "foreign table tags"},
+      {"a trigger on the state", "CREATE TRIGGER wipe AFTER UPDATE ON state BEGIN DELETE FROM keys_1; END",
+       "foreign trigger wipe"},
+      {"an index of its own", "CREATE INDEX lengths ON tags(length(expr))", "foreign index lengths"},
+      {"a table of its own", "CREATE TABLE extra(x)", "foreign table extra"},
+      {"a state of another definition",
+       withoutConstraints("state", "id INTEGER PRIMARY KEY, records INTEGER, layout TEXT, identity TEXT, generation INTEGER"),
+       "foreign table state"},
+      {"no pending table", "DROP TABLE pending", "no table pending"},
+      {"more tags than any sound index holds, in the engine's schema",
+       "WITH RECURSIVE n(i) AS (SELECT 2 UNION ALL SELECT i + 1 FROM n WHERE i < 200000)"
+       " INSERT INTO tags SELECT i, 'T' || i, 'NAME', 'C' FROM n",
+       "cannot read its tags: interrupted"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    writeAll("people.cdx", good);
+    // Opened before: a file known to this process is looked at again once changed.
+    ASSERT_TRUE(DBUSEAREA(true, "people", "", true));
+    DBCLOSEAREA();
+    damageIndex("people.cdx", c.sql);
+    const std::string hostile = readAll("people.cdx");
+    // In a process of its own, which a hang or an exhausted memory would end
+    // without ending the tests.
+    ChildProcess opener([&c](ChildProcess&) {
+      ::alarm(60);
+      try {
+        DBUSEAREA(true, "people", "", true);
+      } catch (const rt::Error& error) {
+        std::fprintf(stderr, "[%s] [%s] [%d] [%d]\n", error.description.c_str(), error.fileName.c_str(), int(error.genCode),
+                     int(USED()));
+        return;
+      }
+      throw 1;
+    });
+    EXPECT_EQ(opener.join(), 0) << opener.report();
+    const std::string expected = "[Damaged index file (" + c.error + "): people.cdx] [people.cdx] [" +
+                                 std::to_string(int(rt::GenCode::Corruption)) + "] [0]";
+    EXPECT_NE(opener.report().find(expected), std::string::npos) << opener.report();
+    EXPECT_EQ(readAll("people.cdx"), hostile) << "nothing written";
   }
 }
 
