@@ -1,6 +1,7 @@
 #include "runtime/error.h"
 
 #include <cstdio>
+#include <new>
 #include <utility>
 
 #include "runtime/memvars.h"
@@ -79,6 +80,17 @@ void settleCaught(Error& error, const std::string& operation) {
   if (!error.canDefault) fatalError(error);
 }
 
+void settleUnexpected(const std::exception& failure, const std::string& operation) {
+  const bool memory = dynamic_cast<const std::bad_alloc*>(&failure) != nullptr;
+  try {
+    throw Error(memory ? "Out of memory" : std::string("Unexpected failure, ") + failure.what(), operation);
+  } catch (Error& error) {
+    settleCaught(error, operation);
+    // Allowing no default, it never comes back settled.
+    fatalError(error);
+  }
+}
+
 FatalPresenter setFatalPresenter(FatalPresenter presenter) {
   return std::exchange(presenterSlot(), std::move(presenter));
 }
@@ -124,6 +136,8 @@ int runProgram(const std::function<void()>& program) {
       // It met no boundary on its way up, or a handler threw it back.
       if (error.raised) fatalError(error);
       settleCaught(error, "");
+    } catch (const std::exception& failure) {
+      settleUnexpected(failure, "");
     }
   } catch (const ProcessEnded& ended) {
     exitCode = ended.exitCode;

@@ -103,10 +103,18 @@ void standardErrorHandler(const Error& error);
 // from inside the catch block of `error`.
 void settleCaught(Error& error, const std::string& operation);
 
+// Makes `failure`, a standard exception that is no run-time error (memory
+// exhausted, a length beyond a container's), caught at the boundary of
+// `operation`, a run-time error of that operation and hands it to the
+// handler once; it allows no default, so it ends as any fatal error (or
+// as the handler throws).
+[[noreturn]] void settleUnexpected(const std::exception& failure, const std::string& operation);
+
 // The boundary of a public operation or procedure: runs `fn`; a run-time
-// error from below goes to the handler once (settleCaught). When the
-// handler settles it, the operation returns `settled`, its documented
-// result for a refusal.
+// error from below goes to the handler once (settleCaught), and so does a
+// standard exception, made a run-time error (settleUnexpected). When the
+// handler settles an error, the operation returns `settled`, its
+// documented result for a refusal.
 template <class Fn, class Result = std::invoke_result_t<Fn&>>
 Result guarded(const std::string& operation, Fn&& fn, Result settled = Result()) {
   try {
@@ -114,6 +122,8 @@ Result guarded(const std::string& operation, Fn&& fn, Result settled = Result())
   } catch (Error& error) {
     settleCaught(error, operation);
     return settled;
+  } catch (const std::exception& failure) {
+    settleUnexpected(failure, operation);
   }
 }
 
@@ -124,6 +134,8 @@ void guarded(const std::string& operation, Fn&& fn) {
     fn();
   } catch (Error& error) {
     settleCaught(error, operation);
+  } catch (const std::exception& failure) {
+    settleUnexpected(failure, operation);
   }
 }
 
@@ -167,8 +179,9 @@ struct ProcessEnded {
 
 // The program's entry: runs `program` and gives the exit code the process
 // ends with: that of a ProcessEnded on its way up, 0 when `program`
-// returns. A run-time error that met no boundary on its way up is settled
-// here as at any boundary; one a handler threw back is fatal. Standard output is flushed.
+// returns. A run-time error that met no boundary on its way up, or a
+// standard exception, is settled here as at any boundary; one a handler
+// threw back is fatal. Standard output is flushed.
 int runProgram(const std::function<void()>& program);
 
 }  // namespace rt

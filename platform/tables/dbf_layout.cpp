@@ -4,6 +4,7 @@
 
 #include "runtime/clock.h"
 #include "runtime/text.h"
+#include "tables/locks.h"
 #include "tables/table_error.h"
 
 namespace tables {
@@ -110,6 +111,14 @@ DbfLayout parseDbfHeader(const std::string& bytes, uint64_t fileSize, const std:
   if (uint32_t(offset) != layout.recordLength) damaged("record length disagrees with the fields", fileName);
   uint64_t needed = uint64_t(layout.headerLength) + uint64_t(layout.recordCount) * layout.recordLength;
   if (needed > fileSize) damaged("record count exceeds the file size", fileName);
+  // A whole table, but beyond the engine's limit: the table lock covers only
+  // the records below it, so another user could lock and write a record
+  // under our table lock.
+  if (layout.recordCount >= uint64_t(kMaxRecords))
+    throw tableError(rt::GenCode::Open,
+                     "Too many records in table file (" + std::to_string(layout.recordCount) + "; at most " +
+                         std::to_string(kMaxRecords - 1) + ")",
+                     fileName);
   return layout;
 }
 

@@ -47,8 +47,10 @@ constexpr int kMaxFields = 1023;
 // kHeaderSize bytes of the file, up to the whole header) of a file of
 // `fileSize` bytes. Throws a run-time error naming `fileName` when the
 // version is unknown, the header is truncated, a descriptor has no name, an
-// unknown type or an impossible length, the lengths disagree, or the file is
-// shorter than its record count says. A table may have no fields.
+// unknown type or an impossible length, the lengths disagree, the file is
+// shorter than its record count says, or (in a whole file) the count
+// reaches the engine's limit (kMaxRecords of locks.h). A table may have no
+// fields.
 DbfLayout parseDbfHeader(const std::string& bytes, uint64_t fileSize, const std::string& fileName);
 
 // Checks a new table's fields (names, types, lengths) and lays them out;

@@ -12,6 +12,7 @@
 #include "runtime/dates.h"
 #include "tables/collation.h"
 #include "tables/file_names.h"
+#include "tables/index_schema.h"
 #include "tables/table_error.h"
 
 namespace tables {
@@ -28,14 +29,6 @@ std::string orderedDouble(double d) {
   for (size_t i = 0; i < 8; ++i) out[i] = char(bits >> (56 - 8 * i) & 0xFF);
   return out;
 }
-
-const char* const kSchema =
-    "CREATE TABLE IF NOT EXISTS tags(id INTEGER PRIMARY KEY, name TEXT NOT NULL UNIQUE, expr TEXT NOT NULL,"
-    " keytype TEXT NOT NULL);"
-    "CREATE TABLE IF NOT EXISTS state(id INTEGER PRIMARY KEY CHECK(id = 1), records INTEGER NOT NULL,"
-    " layout TEXT NOT NULL, identity TEXT NOT NULL, generation INTEGER NOT NULL);"
-    "INSERT OR IGNORE INTO state VALUES(1, -1, '', '', 0);"
-    "CREATE TABLE IF NOT EXISTS pending(recno INTEGER PRIMARY KEY);";
 
 // A statement prepared for one use and finalized however the use ends.
 class Query {
@@ -164,6 +157,7 @@ IndexFile::IndexFile(const std::string& name, const Found& found, bool create, U
     db_ = nullptr;
     throw tableError(rt::GenCode::Open, "Cannot open index file (" + why + ")", name);
   }
+  defendIndexConnection(db_);
   // An index that cannot be kept current is not opened: checked before the
   // first read, which would leave journal files beside another user's index.
   if (sqlite3_db_readonly(db_, "main") == 1) {
@@ -173,12 +167,15 @@ IndexFile::IndexFile(const std::string& name, const Found& found, bool create, U
   }
   try {
     sqlite3_busy_timeout(db_, 30000);
+    const OpenBound bound(db_);
     if (!exists || (create && found.size == 0)) {
       exec("PRAGMA journal_mode=WAL");
-      exec(kSchema);
+      exec(indexSchemaSql().c_str());
     } else {
       version_ = found.version;
     }
+    // A file this process read sound before, unchanged since, is not looked at again.
+    if (!knowsVersion(path_, version_) && !checkIndexSchema(db_, name_)) fail("not an index file");
     load();
   } catch (...) {
     for (auto& list : statements_)
@@ -198,7 +195,8 @@ IndexFile::~IndexFile() {
 
 void IndexFile::fail(const std::string& what) {
   int code = sqlite3_errcode(db_);
-  bool damaged = code == SQLITE_NOTADB || code == SQLITE_CORRUPT || code == SQLITE_ERROR;
+  // An interrupted read is one the open's bound stopped (index_schema.h).
+  bool damaged = code == SQLITE_NOTADB || code == SQLITE_CORRUPT || code == SQLITE_ERROR || code == SQLITE_INTERRUPT;
   throw tableError(damaged ? rt::GenCode::Corruption : rt::GenCode::Read,
                    (damaged ? "Damaged index file (" : "Index file error (") + what + ": " + sqlite3_errmsg(db_) + ")", name_);
 }
@@ -397,9 +395,7 @@ size_t IndexFile::defineTag(const std::string& name, const std::string& expressi
   sqlite3_finalize(stmt);
   if (rc != SQLITE_DONE) fail("cannot write a tag");
   Tag tag{sqlite3_last_insert_rowid(db_), name, expression, keyType};
-  std::string create = "CREATE TABLE IF NOT EXISTS keys_" + std::to_string(tag.id) +
-                       "(key BLOB NOT NULL, recno INTEGER NOT NULL, PRIMARY KEY(key, recno)) WITHOUT ROWID";
-  exec(create.c_str());
+  exec(keysTableSql(tag.id).c_str());
   tags_.push_back(tag);
   statements_.emplace_back(kStatementCount, nullptr);
   return tags_.size() - 1;

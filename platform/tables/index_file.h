@@ -67,7 +67,8 @@ class IndexFile {
   // Opens index file `name` (found without regard to case) for `use`; with
   // `create`, a missing file is made empty. A missing file (without
   // `create`), one this process may not write or one that is not such an
-  // index is a run-time error naming it, and leaves no file behind.
+  // index (see index_schema.h: nothing but the engine's own tables) is a
+  // run-time error naming it, and leaves no file behind.
   IndexFile(const std::string& name, bool create, Use use = Use::Shared);
   // As the constructor without `create`, except that when no regular file
   // has the name the result is nullptr rather than an error.

@@ -17,8 +17,8 @@ namespace tables {
 namespace {
 
 // The widest gap between the file's end and its next-free block that is not
-// damage: 16 MiB, more than any one memo that a tool stopped writing.
-constexpr uint32_t kMemoGapBlocks = 16 * 1024 * 1024 / kMemoBlock;
+// damage: the blocks of the longest memo, which a tool stopped writing.
+constexpr uint32_t kMemoGapBlocks = (kMaxMemoLength + 2 + kMemoBlock - 1) / kMemoBlock;
 
 std::string headerBlock(uint32_t nextFree) {
   std::string block(kMemoBlock, '\0');
@@ -84,11 +84,15 @@ std::string MemoFile::read(uint32_t block) {
     if (got < 0) ioError(rt::GenCode::Read, "Cannot read memo file", name_, errno);
     if (got == 0) break;
     const char* end = static_cast<const char*>(std::memchr(buffer, '\x1A', size_t(got)));
-    if (end) {
-      text.append(buffer, size_t(end - buffer));
-      return text;
-    }
-    text.append(buffer, size_t(got));
+    text.append(buffer, end ? size_t(end - buffer) : size_t(got));
+    // An end mark that never comes (a file grown with zeros, or sparse) must
+    // not take the whole file into memory.
+    if (text.size() > kMaxMemoLength)
+      throw tableError(rt::GenCode::Corruption,
+                       "Damaged memo file (memo at block " + std::to_string(block) + " longer than " +
+                           std::to_string(kMaxMemoLength) + " bytes)",
+                       name_);
+    if (end) return text;
     offset += uint64_t(got);
   }
   return text;  // a memo that reaches the end of the file without its end mark
@@ -101,6 +105,11 @@ void MemoFile::sync() {
 uint32_t MemoFile::append(const std::string& text) {
   // Other processes append memos too: the next-free number is read and
   // advanced under the memo file's header lock.
+  if (text.size() > kMaxMemoLength)
+    throw tableError(rt::GenCode::Write,
+                     "Memo too long (" + std::to_string(text.size()) + " bytes; at most " +
+                         std::to_string(kMaxMemoLength) + ")",
+                     name_);
   HeaderLock lock(fd_, name_);
   unsigned char head[4];
   if (::pread(fd_, head, 4, 0) != 4) throw tableError(rt::GenCode::Corruption, "Damaged memo file (header truncated)", name_);

@@ -13,6 +13,9 @@
 namespace tables {
 
 constexpr uint32_t kMemoBlock = 512;
+// The longest memo text the file holds: a longer one is refused on writing,
+// and a memo whose end mark does not come within it is damage.
+constexpr uint32_t kMaxMemoLength = 16 * 1024 * 1024;
 
 class MemoFile {
  public:
@@ -28,8 +31,9 @@ class MemoFile {
 
   const std::string& name() const { return name_; }
 
-  // The memo that starts at `block`; a block beyond the file is a run-time
-  // error naming the file.
+  // The memo that starts at `block`, up to its end mark or the file's end;
+  // a block beyond the file, or a memo longer than kMaxMemoLength, is a
+  // run-time error naming the file.
   std::string read(uint32_t block);
 
   // Waits until what was written is on the disk; a failure is a run-time
@@ -37,8 +41,8 @@ class MemoFile {
   void sync();
 
   // Stores `text` in fresh blocks and returns the first block's number. A
-  // next-free block far past the file's end is a run-time error naming the
-  // file, with nothing written.
+  // text longer than kMaxMemoLength, or a next-free block far past the
+  // file's end, is a run-time error naming the file, with nothing written.
   uint32_t append(const std::string& text);
 
  private:

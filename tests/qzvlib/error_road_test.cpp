@@ -2,6 +2,7 @@
 // below the procedure's boundary it was made, whether the handler settles
 // it, throws it back or ends the program.
 #include <functional>
+#include <new>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include "gui/procedures.h"
 #include "support/runtime_fixture.h"
 #include "host/host.h"
+#include "runtime/procedure_call.h"
 #include "support/temp_folder.h"
 #include "tables/tables.h"
 
@@ -67,6 +69,8 @@ const Case kCases[] = {
     {"an argument error of a window procedure", [] {}, [] { rt::call("MSGSTOP", {rt::Value(5)}); }, false},
     {"an argument error of a library procedure", [] {}, [] { rt::call("NAPPEND", {rt::Value("x")}); }, false},
     {"a procedure called by a name nobody registered", [] {}, [] { rt::call("NOSUCHPROCEDURE"); }, false},
+    {"memory exhausted below a procedure", [] {},
+     [] { rt::procedure("NOMEMORY", {}, [](const rt::Arguments&) -> rt::Value { throw std::bad_alloc(); }); }, false},
 };
 
 TEST_F(ErrorRoadTest, AHandlerThatThrowsTheErrorBackIsCalledOnce) {

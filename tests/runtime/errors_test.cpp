@@ -2,6 +2,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <new>
 #include <optional>
 #include <sstream>
 
@@ -101,6 +103,46 @@ TEST_F(ErrorsTest, TheProgramsEntryGivesTheExitCodeOfItsEnd) {
   EXPECT_EQ(rt::runProgram([] { rt::argumentError("OP", "no boundary on the way"); }), 1);
   ThrowingErrorHandler throwing;
   EXPECT_EQ(rt::runProgram([] { rt::guarded("OP", [] { rt::argumentError("OP", "thrown back"); }); }), 1);
+}
+
+TEST_F(ErrorsTest, AStandardExceptionAtABoundaryTakesTheErrorRoad) {
+  struct Case {
+    const char* what;
+    std::function<void()> fail;
+    const char* description;
+  };
+  const Case cases[] = {
+      {"memory exhausted", [] { throw std::bad_alloc(); }, "Out of memory"},
+      {"a length beyond a container's", [] { std::string().reserve(std::string().max_size() + 1); }, "Unexpected failure"},
+      {"a position out of range", [] { (void)std::string("ab").at(5); }, "Unexpected failure"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove("ErrorLog.htm");
+    std::vector<rt::Error> shown;
+    int handled = 0;
+    host::Override seen({.errorHandler = [&](const rt::Error& error) {
+                           ++handled;
+                           rt::standardErrorHandler(error);
+                         },
+                         .fatalPresenter = [&](const rt::Error& error) { shown.push_back(error); }});
+    try {
+      rt::Frame frame("GENERARCSR");
+      rt::guarded("OP", c.fail);
+      ADD_FAILURE() << "the boundary returned";
+    } catch (const rt::ProcessEnded& ended) {
+      EXPECT_EQ(ended.exitCode, 1);
+    }
+    EXPECT_EQ(handled, 1);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].description.find(c.description), 0u) << shown[0].description;
+    EXPECT_EQ(shown[0].operation, "OP");
+    EXPECT_NE(log().find(c.description), std::string::npos);
+    EXPECT_NE(log().find("GENERARCSR"), std::string::npos);
+    // With no boundary on the way, the program's entry takes the same road.
+    EXPECT_EQ(rt::runProgram(c.fail), 1);
+    EXPECT_EQ(shown.size(), 2u);
+  }
 }
 
 }  // namespace
