@@ -133,7 +133,7 @@ int renameFile(const std::string& from, const std::string& to) {
 }
 
 void eraseIndex(const std::string& index) {
-  for (const char* side : {"", "-wal", "-shm"}) os::fileErase(index + side);
+  for (const char* side : {"", "-journal", "-wal", "-shm"}) os::fileErase(index + side);
 }
 
 // Undoes a rebuild that had not yet put anything of the new table in

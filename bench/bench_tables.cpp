@@ -6,10 +6,16 @@
 //    exclusive at least as fast, for it has the table to itself);
 //  - open a table with its index, seek one key, close, against SQLite's own
 //    open, prepared select and close on the same keys of the same index, a
-//    database in WAL mode (goal: at most 1.3 times SQLite);
+//    database with a rollback journal as the engine keeps it (goal: at most
+//    1.3 times SQLite);
 //  - a full scan reading a text field against shapelib's reader on the same
 //    file (goal: at least as fast);
-//  - appends per second with the index kept.
+//  - appends per second with the index kept, against SQLite's own inserts
+//    of one row a transaction into a table of keys, in the journal, sync and
+//    locking settings of the index (goal: at least half SQLite's rate);
+//  - where bindfs can mount the folder a second time (another computer's
+//    view of a shared folder), open+seek+close and appends through that
+//    mount, printed beside the local figures.
 // The repetitions of all benchmarks run interleaved in a random order, so
 // that a slow spell of a shared machine falls on every contender alike; the
 // ratios use the medians, printed after the benchmarks.
@@ -19,6 +25,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -79,6 +86,10 @@ void openTable(const std::string& table, const benchmark::State& state) {
   if (!tables::DBUSEAREA(true, table, "", state.range(1) != 0)) throw std::runtime_error("cannot open " + table);
 }
 
+// The folder of the tables as this computer sees it ("") or as another
+// computer's mount shows it ("mount/").
+const char* const kThroughMount = "mount/";
+
 void BM_Seek(benchmark::State& state) {
   long count = state.range(0);
   openTable(count == kSmall ? "small" : "large", state);
@@ -123,17 +134,18 @@ void BM_SkipOrdered(benchmark::State& state) {
 }
 BENCHMARK(BM_SkipOrdered)->ArgNames({"rows", "shared"})->ArgsProduct({{kLarge}, {0, 1}});
 
-void BM_OpenSeekClose(benchmark::State& state) {
+void openSeekClose(benchmark::State& state, const std::string& folder) {
   std::vector<std::string> keys = lookups(kSmall);
   size_t i = 0;
   for (auto _ : state) {
-    openTable("small", state);
+    openTable(folder + "small", state);
     tables::ORDSETFOCUS(rt::Value(1));
     bool found = tables::DBSEEK(rt::Value(keys[i++ % keys.size()]));
     if (!found) state.SkipWithError("key not found");
     tables::DBCLOSEAREA();
   }
 }
+void BM_OpenSeekClose(benchmark::State& state) { openSeekClose(state, ""); }
 BENCHMARK(BM_OpenSeekClose)->ArgNames({"rows", "shared"})->ArgsProduct({{kSmall}, {0, 1}});
 
 void BM_SqliteOpenSelectClose(benchmark::State& state) {
@@ -154,10 +166,10 @@ void BM_SqliteOpenSelectClose(benchmark::State& state) {
 }
 BENCHMARK(BM_SqliteOpenSelectClose);
 
-void BM_Append(benchmark::State& state) {
+void append(benchmark::State& state, const std::string& folder) {
   // A new table for each repetition.
   static int made = 0;
-  std::string table = "appends" + std::to_string(++made);
+  std::string table = folder + "appends" + std::to_string(++made);
   tables::DBCREATE(table, rt::Value::array({row("CODE", "C", 10, 0), row("NAME", "C", 30, 0)}));
   tables::DBUSEAREA(true, table, "", false);
   tables::ORDCREATE(table, "code", "CODE");
@@ -172,7 +184,36 @@ void BM_Append(benchmark::State& state) {
   tables::DBCLOSEAREA();
   state.SetItemsProcessed(state.iterations());
 }
+void BM_Append(benchmark::State& state) { append(state, ""); }
 BENCHMARK(BM_Append)->ArgNames({"rows", "shared"})->ArgsProduct({{0}, {0, 1}});
+
+// One row a transaction into a table of keys, as the index keeps them, with
+// the index's settings: a journal emptied after each transaction, nothing
+// synced, and, for a table held exclusive, the locks kept.
+void BM_SqliteInsert(benchmark::State& state) {
+  static int made = 0;
+  std::string name = "inserts" + std::to_string(++made) + ".db";
+  sqlite3* db = nullptr;
+  sqlite3_open_v2(name.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  std::string settings = "PRAGMA journal_mode=TRUNCATE; PRAGMA synchronous=OFF;";
+  if (state.range(1) == 0) settings += "PRAGMA locking_mode=EXCLUSIVE;";
+  sqlite3_exec(db, (settings + "CREATE TABLE keys_1(key BLOB NOT NULL, recno INTEGER NOT NULL, PRIMARY KEY(key, recno))"
+                    " WITHOUT ROWID").c_str(), nullptr, nullptr, nullptr);
+  sqlite3_stmt* stmt = nullptr;
+  sqlite3_prepare_v2(db, "INSERT INTO keys_1 VALUES(?1, ?2)", -1, &stmt, nullptr);
+  long n = 0;
+  for (auto _ : state) {
+    std::string key = tables::collationKey(keyOf(++n));
+    sqlite3_bind_blob(stmt, 1, key.data(), int(key.size()), SQLITE_STATIC);
+    sqlite3_bind_int64(stmt, 2, n);
+    if (sqlite3_step(stmt) != SQLITE_DONE) state.SkipWithError("insert failed");
+    sqlite3_reset(stmt);
+  }
+  sqlite3_finalize(stmt);
+  sqlite3_close(db);
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_SqliteInsert)->ArgNames({"rows", "shared"})->ArgsProduct({{0}, {0, 1}});
 
 void BM_Scan(benchmark::State& state) {
   openTable("large", state);
@@ -234,18 +275,37 @@ std::string use(const char* name, long rows, bool shared) {
   return std::string(name) + "/rows:" + std::to_string(rows) + "/shared:" + (shared ? "1" : "0");
 }
 
-// The index of small.dbf is the SQLite baseline's database: it must be in
-// WAL mode, as every index the engine makes.
-bool indexInWalMode() {
+// The index of small.dbf is the SQLite baseline's database: it must keep a
+// rollback journal, as every index the engine makes.
+bool indexKeepsRollbackJournal() {
   sqlite3* db = nullptr;
   sqlite3_stmt* stmt = nullptr;
-  bool wal = sqlite3_open_v2("small.cdx", &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
-             sqlite3_prepare_v2(db, "PRAGMA journal_mode", -1, &stmt, nullptr) == SQLITE_OK &&
-             sqlite3_step(stmt) == SQLITE_ROW &&
-             std::string(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0))) == "wal";
+  bool rollback = sqlite3_open_v2("small.cdx", &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
+                  sqlite3_prepare_v2(db, "PRAGMA journal_mode", -1, &stmt, nullptr) == SQLITE_OK &&
+                  sqlite3_step(stmt) == SQLITE_ROW &&
+                  std::string(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0))) != "wal";
   sqlite3_finalize(stmt);
   sqlite3_close(db);
-  return wal;
+  return rollback;
+}
+
+// The bench folder mounted a second time at mount/ by bindfs, as another
+// computer sees a shared folder; false where that cannot be done here.
+bool mountSecondComputer(const std::filesystem::path& folder) {
+  std::filesystem::create_directories(folder / "mount");
+  std::string command = "bindfs --multithreaded --enable-lock-forwarding '" + folder.string() + "' '" +
+                        (folder / "mount").string() + "' 2>/dev/null";
+  return ::access("/dev/fuse", R_OK | W_OK) == 0 && std::system(command.c_str()) == 0;
+}
+
+void unmountSecondComputer(const std::filesystem::path& folder) {
+  std::string command = "fusermount3 -u '" + (folder / "mount").string() + "'";
+  (void)!std::system(command.c_str());
+}
+
+void printPerSecond(const RatioReporter& reporter, const std::string& what, const std::string& name) {
+  auto seconds = reporter.seconds.find(name);
+  if (seconds != reporter.seconds.end() && seconds->second > 0) std::printf("%-62s %8.0f\n", what.c_str(), 1 / seconds->second);
 }
 
 }  // namespace
@@ -264,7 +324,22 @@ int main(int argc, char** argv) {
   std::filesystem::current_path(folder);
   makeTable("small", kSmall);
   makeTable("large", kLarge);
-  if (!indexInWalMode()) std::fprintf(stderr, "the index is not in WAL mode: the SQLite baseline is not the one meant\n");
+  if (!indexKeepsRollbackJournal())
+    std::fprintf(stderr, "the index keeps a write-ahead log: the SQLite baseline is not the one meant\n");
+  const bool mounted = mountSecondComputer(folder);
+  if (mounted) {
+    for (bool shared : {false, true}) {
+      benchmark::RegisterBenchmark("BM_OpenSeekCloseThroughMount",
+                                   [](benchmark::State& state) { openSeekClose(state, kThroughMount); })
+          ->ArgNames({"rows", "shared"})
+          ->Args({kSmall, shared});
+      benchmark::RegisterBenchmark("BM_AppendThroughMount", [](benchmark::State& state) { append(state, kThroughMount); })
+          ->ArgNames({"rows", "shared"})
+          ->Args({0, shared});
+    }
+  } else {
+    std::fprintf(stderr, "bindfs could not mount the folder: no figures through another computer's mount\n");
+  }
 
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
@@ -281,7 +356,7 @@ int main(int argc, char** argv) {
                use(name, kLarge, true), "<= 1");
   for (bool shared : {true, false}) {
     std::string how = shared ? ", shared" : ", exclusive";
-    printRatio(reporter, "open+seek+close" + how + " / SQLite (WAL) open+select+close",
+    printRatio(reporter, "open+seek+close" + how + " / SQLite open+select+close",
                use("BM_OpenSeekClose", kSmall, shared), "BM_SqliteOpenSelectClose", "<= 1.3");
   }
   for (bool shared : {true, false}) {
@@ -290,11 +365,28 @@ int main(int argc, char** argv) {
                "<= 1");
   }
   for (bool shared : {true, false}) {
-    auto appends = reporter.seconds.find(use("BM_Append", 0, shared));
-    if (appends != reporter.seconds.end() && appends->second > 0)
-      std::printf("%-62s %8.0f\n", shared ? "appends per second with the index kept, shared"
-                                           : "appends per second with the index kept, exclusive",
-                  1 / appends->second);
+    std::string how = shared ? ", shared" : ", exclusive";
+    // Times per item: SQLite's time per insert over the engine's per append
+    // is the engine's rate over SQLite's.
+    printRatio(reporter, "appends with the index kept / SQLite inserts, per second" + how,
+               use("BM_SqliteInsert", 0, shared), use("BM_Append", 0, shared), ">= 0.5");
+  }
+  for (bool shared : {true, false}) {
+    std::string how = shared ? ", shared" : ", exclusive";
+    printPerSecond(reporter, "appends per second with the index kept" + how, use("BM_Append", 0, shared));
+    printPerSecond(reporter, "SQLite inserts per second" + how, use("BM_SqliteInsert", 0, shared));
+  }
+  if (mounted) {
+    std::printf("\nThrough another computer's mount of the folder (bindfs), per second\n");
+    for (bool shared : {true, false}) {
+      std::string how = shared ? ", shared" : ", exclusive";
+      printPerSecond(reporter, "open+seek+close here" + how, use("BM_OpenSeekClose", kSmall, shared));
+      printPerSecond(reporter, "open+seek+close through the mount" + how,
+                     use("BM_OpenSeekCloseThroughMount", kSmall, shared));
+      printPerSecond(reporter, "appends here" + how, use("BM_Append", 0, shared));
+      printPerSecond(reporter, "appends through the mount" + how, use("BM_AppendThroughMount", 0, shared));
+    }
+    unmountSecondComputer(folder);
   }
   benchmark::Shutdown();
   std::filesystem::current_path("/");

@@ -14,6 +14,7 @@
 #include "runtime/clock.h"
 #include "tables/file_names.h"
 #include "tables/locks.h"
+#include "tables/network_folder.h"
 #include "tables/table_error.h"
 
 namespace tables {
@@ -74,16 +75,24 @@ DbfFile::DbfFile(const std::string& name) : name_(name), path_(exactDiskPath(nam
     if (!S_ISREG(st.st_mode)) throw tableError(rt::GenCode::Open, "Not a table file", name);
     if (readError != 0) ioError(rt::GenCode::Read, "Cannot read table file", name, readError);
     identity_ = identityOf(st);
+    fileNumber_ = std::to_string(st.st_ino);
     writes_ = writeCounter(identity_);
-    layout_ = parseDbfHeader(head, uint64_t(st.st_size), name);
+    network_ = onNetworkFolder(fd_);
+    noteNetworkFile(fd_, network_);
+    // A client's cached size may lag behind another computer's appends.
+    int64_t size = network_ ? std::max<int64_t>(serverFileSize(fd_), int64_t(st.st_size)) : int64_t(st.st_size);
+    layout_ = parseDbfHeader(head, uint64_t(size), name);
   } catch (...) {
+    noteNetworkFile(fd_, false);
     ::close(fd_);
     throw;
   }
 }
 
 DbfFile::~DbfFile() {
-  if (fd_ >= 0) ::close(fd_);
+  if (fd_ < 0) return;
+  noteNetworkFile(fd_, false);
+  ::close(fd_);
 }
 
 bool DbfFile::stillNamed() const {
@@ -116,10 +125,22 @@ void DbfFile::create(const std::string& name, const DbfLayout& layout) {
 
 void DbfFile::readExact(uint64_t offset, char* into, size_t size) {
   size_t done = 0;
+  bool askedServer = !network_;
   while (done < size) {
     ssize_t got = ::pread(fd_, into + done, size - done, off_t(offset + done));
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) ioError(rt::GenCode::Read, "Cannot read table file", name_, errno);
+    if (got == 0 && !askedServer) {
+      // The client's size may lag behind another computer's growth of the
+      // file, and a page it cached at the old end holds what was there
+      // then: the end counts only as the server's, and the read starts
+      // again from the server's pages.
+      askedServer = true;
+      serverFileSize(fd_);
+      forgetCachedPages(fd_, off_t(offset), 0);
+      done = 0;
+      continue;
+    }
     if (got == 0) throw tableError(rt::GenCode::Corruption, "Damaged table file (record beyond the end of the file)", name_);
     done += size_t(got);
   }
@@ -136,10 +157,16 @@ void DbfFile::writeExact(uint64_t offset, const char* data, size_t size) {
 }
 
 uint32_t DbfFile::refreshCount() {
+  // Read without a lock, the count would come from this computer's cache.
+  if (network_) forgetCachedPages(fd_, 4, 4);
   char bytes[4];
   readExact(4, bytes, 4);
+  const uint32_t known = layout_.recordCount;
   layout_.recordCount = uint32_t(uint8_t(bytes[0])) | uint32_t(uint8_t(bytes[1])) << 8 |
                         uint32_t(uint8_t(bytes[2])) << 16 | uint32_t(uint8_t(bytes[3])) << 24;
+  // Records another computer appended may lie in a page cached when it
+  // held the old end of the file.
+  if (network_ && layout_.recordCount > known) forgetCachedPages(fd_, off_t(layout_.recordOffset(known + 1)), 0);
   return layout_.recordCount;
 }
 

@@ -36,14 +36,18 @@ class DbfFile {
   // Device and inode: which file this is, whatever its name (the form of
   // os::fileIdentity).
   const std::string& identity() const { return identity_; }
+  // Which table file this is as every computer sees it, also through
+  // another computer's mount of the folder, where the device differs: its
+  // inode number.
+  const std::string& fileNumber() const { return fileNumber_; }
   // Whether the name the file was opened by still leads to it: false once
   // another file took the name, or none has it.
   bool stillNamed() const;
 
   // The record count as last read or written.
   uint32_t recordCount() const { return layout_.recordCount; }
-  // Re-reads the record count from the file (another process may have
-  // appended) and returns it.
+  // Re-reads the record count from the file (another process, on this
+  // computer or another, may have appended) and returns it.
   uint32_t refreshCount();
 
   // How a read is likely to go on: a scan in natural order reads the
@@ -97,6 +101,8 @@ class DbfFile {
   int fd_ = -1;
   DbfLayout layout_;
   std::string identity_;
+  std::string fileNumber_;
+  bool network_ = false;  // on a folder that other computers share
   bool othersMayWrite_ = true;
   std::string cache_;
   uint32_t cacheFirst_ = 0;  // first record in cache_, 0 when empty

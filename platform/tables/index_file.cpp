@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <time.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -93,6 +95,28 @@ void rememberTags(const std::string& path, const std::string& version, int64_t g
   known[path] = KnownTags{version, generation, tags};
 }
 
+// Whether the file system of `path` has no room left for data or for a new
+// file: SQLite reports a journal it cannot make as a file it cannot open.
+bool diskFull(const std::string& path) {
+  struct statvfs fs;
+  return ::statvfs(path.c_str(), &fs) == 0 && (fs.f_bavail == 0 || fs.f_favail == 0);
+}
+
+// SQLite's busy handler: another connection holds a lock that this one
+// needs, for the span of one index transaction. A short fixed pause, where
+// SQLite's own handler pauses ever longer, gives a reader its turn even
+// while another computer writes without a break. Writers of a shared table
+// take their turns on an engine lock first (kIndexByte), so a wait here is
+// for a reader or one commit; half a minute of them is no wait but a hang.
+int waitBriefly(void*, int tries) {
+  constexpr int kPauseMicroseconds = 500;
+  constexpr int kMostTries = 30 * 1000000 / kPauseMicroseconds;
+  if (tries >= kMostTries) return 0;
+  struct timespec pause = {0, kPauseMicroseconds * 1000};
+  ::nanosleep(&pause, nullptr);
+  return 1;
+}
+
 }  // namespace
 
 char keyTypeOf(const rt::Value& value, const std::string& fileName) {
@@ -114,6 +138,11 @@ std::string encodeKey(const rt::Value& value, char type, const std::string& file
     case 'D': return orderedDouble(double(value.date().julian));
     default: return value.logical() ? "T" : "F";
   }
+}
+
+bool IndexState::names(const std::string& fileNumber) const {
+  size_t colon = identity.rfind(':');
+  return (colon == std::string::npos ? identity : identity.substr(colon + 1)) == fileNumber;
 }
 
 IndexFile::Found IndexFile::find(const std::string& name) {
@@ -147,9 +176,9 @@ IndexFile::IndexFile(const std::string& name, const Found& found, bool create, U
   if (!exists && !create) throw tableError(rt::GenCode::Open, "Index file not found", name);
   if (exists && !found.regular) throw tableError(rt::GenCode::Open, "Not an index file", name);
   int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (create ? SQLITE_OPEN_CREATE : 0);
-  // SQLite's "unix-excl" file system layer takes a lock on the first read
-  // that other processes cannot share, held until the last connection of
-  // this process closes, and keeps the WAL index in this process's memory.
+  // SQLite's "unix-excl" file system layer takes one lock that other
+  // processes cannot share on the first read, held until the last
+  // connection of this process closes, and then locks within the process.
   const char* vfs = use == Use::Exclusive ? "unix-excl" : nullptr;
   if (sqlite3_open_v2(path_.c_str(), &db_, flags, vfs) != SQLITE_OK) {
     std::string why = db_ ? sqlite3_errmsg(db_) : "out of memory";
@@ -166,17 +195,24 @@ IndexFile::IndexFile(const std::string& name, const Found& found, bool create, U
     throw tableError(rt::GenCode::Open, "Cannot open index file (not writable)", name);
   }
   try {
-    sqlite3_busy_timeout(db_, 30000);
+    sqlite3_busy_handler(db_, waitBriefly, nullptr);
     const OpenBound bound(db_);
-    if (!exists || (create && found.size == 0)) {
-      exec("PRAGMA journal_mode=WAL");
-      exec(indexSchemaSql().c_str());
-    } else {
-      version_ = found.version;
-    }
+    // With the table to itself, the process keeps its locks and its
+    // journal open between transactions: no lock, no check of the cache and
+    // no journal to make again for each one.
+    if (use == Use::Exclusive) exec("PRAGMA locking_mode=EXCLUSIVE");
+    // A new file takes SQLite's rollback journal: unlike a write-ahead log
+    // it needs no memory shared between the processes, so it works from
+    // every computer of a shared folder.
+    if (!exists || (create && found.size == 0)) exec(indexSchemaSql().c_str());
+    else version_ = found.version;
     // A file this process read sound before, unchanged since, is not looked at again.
     if (!knowsVersion(path_, version_) && !checkIndexSchema(db_, name_)) fail("not an index file");
     load();
+    // A file made by an older engine keeps a write-ahead log, which other
+    // computers cannot share; it changes to the rollback journal when this
+    // process has the table to itself, its log written back first.
+    if (use == Use::Exclusive && !version_.empty()) leaveWriteAheadLog();
   } catch (...) {
     for (auto& list : statements_)
       for (sqlite3_stmt* s : list) sqlite3_finalize(s);
@@ -184,6 +220,32 @@ IndexFile::IndexFile(const std::string& name, const Found& found, bool create, U
     db_ = nullptr;
     throw;
   }
+}
+
+void IndexFile::setWriteSettings() {
+  // The journal is emptied, never deleted: a second computer's client may
+  // still hold the name of a deleted journal in its cache and fail to make
+  // the next one. Nothing is synced: the journal makes the index whole
+  // again after a process dies at any point, its writes being in the
+  // system's hands; after a power cut the index, like the table, whose
+  // writes are not synced either, may have to be made again from the
+  // table. Set on the first write, so that opens for reading skip it; a
+  // file that still keeps a write-ahead log (an older engine's, open in
+  // shared use) keeps it.
+  if (!keepsWriteAheadLog()) exec("PRAGMA main.journal_mode=TRUNCATE");
+  exec("PRAGMA synchronous=OFF");
+  writeSettingsSet_ = true;
+}
+
+bool IndexFile::keepsWriteAheadLog() {
+  Query query(db_, "PRAGMA main.journal_mode");
+  if (!query || sqlite3_step(query.get()) != SQLITE_ROW) fail("cannot read its journal mode");
+  const unsigned char* mode = sqlite3_column_text(query.get(), 0);
+  return mode != nullptr && std::strcmp(reinterpret_cast<const char*>(mode), "wal") == 0;
+}
+
+void IndexFile::leaveWriteAheadLog() {
+  if (keepsWriteAheadLog()) exec("PRAGMA main.journal_mode=TRUNCATE");
 }
 
 IndexFile::~IndexFile() {
@@ -195,6 +257,9 @@ IndexFile::~IndexFile() {
 
 void IndexFile::fail(const std::string& what) {
   int code = sqlite3_errcode(db_);
+  if (code == SQLITE_FULL || sqlite3_system_errno(db_) == ENOSPC ||
+      (((code & 0xFF) == SQLITE_CANTOPEN || (code & 0xFF) == SQLITE_IOERR) && diskFull(path_)))
+    throw tableError(rt::GenCode::Write, "Index file error (" + what + ": disk full)", name_);
   // An interrupted read is one the open's bound stopped (index_schema.h).
   bool damaged = code == SQLITE_NOTADB || code == SQLITE_CORRUPT || code == SQLITE_ERROR || code == SQLITE_INTERRUPT;
   throw tableError(damaged ? rt::GenCode::Corruption : rt::GenCode::Read,
@@ -333,12 +398,7 @@ void IndexFile::run(sqlite3_stmt* stmt, const char* what) {
 }
 
 IndexFile::Transaction::Transaction(IndexFile& file) : file_(file) {
-  // Commits need not reach the disk for a crash of the process to be safe
-  // in WAL mode; set on the first write, so that opens for reading skip it.
-  if (!file_.synchronousSet_) {
-    file_.exec("PRAGMA synchronous=NORMAL");
-    file_.synchronousSet_ = true;
-  }
+  if (!file_.writeSettingsSet_) file_.setWriteSettings();
   file_.run(file_.fileStatement(kBegin), "cannot write");
 }
 

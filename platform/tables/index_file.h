@@ -9,7 +9,12 @@
 // another process appended, and catches up or rebuilds.
 //
 // Every query reads the file as it is now: what another process committed is
-// seen by the next query. The one thing an open may take from memory is the
+// seen by the next query. The file keeps SQLite's rollback journal, whose
+// locks are byte-range locks on the file itself: another computer sharing
+// the folder takes them at the file server as a process here does, and its
+// client makes its cache agree with the file when it is granted one. No
+// memory is shared between the processes (a write-ahead log would need
+// that), and reading creates no file, so a full disk stops only writes. The one thing an open may take from memory is the
 // list of tags, kept from an earlier open of the same file (same device,
 // inode and change time) at the same tag generation, which every tag
 // definition changes.
@@ -44,7 +49,12 @@ struct IndexEntry {
 struct IndexState {
   int64_t records = -1;  // -1: never filled
   std::string layout;    // the table's field layout signature
-  std::string identity;  // the table file's device and inode
+  // The table file's inode number, the same from every computer of a
+  // shared folder; files of older engines hold "device:inode", whose device
+  // differs from one computer to the next.
+  std::string identity;
+  // Whether the identity names the table file with inode `fileNumber`.
+  bool names(const std::string& fileNumber) const;
 };
 
 class IndexFile {
@@ -60,8 +70,7 @@ class IndexFile {
   // or this process alone (`Exclusive`), as while it holds the index's
   // table exclusively. An exclusive file keeps other processes out of it
   // until it is closed and shares its state with this process's other
-  // connections only, in memory rather than in a shared-memory file, which
-  // makes opening and closing it much cheaper.
+  // connections only, which makes opening, reading and closing it cheaper.
   enum class Use { Shared, Exclusive };
 
   // Opens index file `name` (found without regard to case) for `use`; with
@@ -160,6 +169,12 @@ class IndexFile {
   // Reads the state row, whether records are pending and the tags, these
   // from an earlier open of the same file at the same generation if any.
   void load();
+  // Whether the file keeps a write-ahead log, as older engines made it.
+  bool keepsWriteAheadLog();
+  // Changes a file kept with a write-ahead log to the rollback journal.
+  void leaveWriteAheadLog();
+  // The journal and sync settings of this connection's writes.
+  void setWriteSettings();
   // Reads the tags after the state row.
   void readTags();
   // Puts the tags in their order and keeps them for later opens.
@@ -182,7 +197,7 @@ class IndexFile {
   sqlite3_stmt* fileStatements_[kFileStatementCount] = {};
   IndexState state_;
   bool hadPending_ = false;
-  bool synchronousSet_ = false;
+  bool writeSettingsSet_ = false;
   // Changes to a value never used before with every tag definition, so
   // that other users, and later opens, notice it.
   int64_t generation_ = 0;

@@ -13,6 +13,15 @@ IndexSet::IndexSet(DbfFile& dbf, MemoFile* memo, std::string tableFile, bool sha
 
 RecordImage IndexSet::blankImage() const { return RecordImage(dbf_.layout(), memo_, file_); }
 
+IndexSet::WriteTurn::WriteTurn(IndexSet& set) : set_(set) {
+  if (set_.shared_ && set_.turns_ == 0) waitLock(set_.dbf_.fd(), kIndexByte, 1, LockMode::Exclusive, set_.file_);
+  ++set_.turns_;
+}
+
+IndexSet::WriteTurn::~WriteTurn() {
+  if (--set_.turns_ == 0 && set_.shared_) unlock(set_.dbf_.fd(), kIndexByte, 1);
+}
+
 IndexFile::Use IndexSet::indexUse() const {
   // No other process opens a table held exclusive, nor so its indexes.
   return shared_ ? IndexFile::Use::Shared : IndexFile::Use::Exclusive;
@@ -67,7 +76,7 @@ void IndexSet::attach(std::unique_ptr<IndexFile> file) {
   // are those that follow the open.
   const IndexState& state = index->file->state();
   bool current = state.records == int64_t(dbf_.recordCount()) && state.layout == dbf_.layout().signature() &&
-                 state.identity == dbf_.identity();
+                 state.names(dbf_.fileNumber());
   if (!current || index->file->hadPending()) {
     std::optional<HeaderLock> lock;
     if (shared_) lock.emplace(dbf_.fd(), file_);
@@ -112,6 +121,7 @@ void IndexSet::createOrder(const std::string& file, const std::string& tagName, 
   char keyType = keyTypeOf(key.eval(image), file);
   reconcile(*index);
   {
+    WriteTurn turn(*this);
     IndexFile::Transaction txn(*index->file);
     size_t tag = index->file->defineTag(name, keyExpr, keyType);
     compileKeys(*index);
@@ -197,8 +207,9 @@ void IndexSet::reconcile(OpenIndex& index) {
   IndexFile& file = *index.file;
   uint32_t count = dbf_.refreshCount();
   const IndexState& state = file.refreshState();
-  bool sameTable = state.layout == dbf_.layout().signature() && state.identity == dbf_.identity();
+  bool sameTable = state.layout == dbf_.layout().signature() && state.names(dbf_.fileNumber());
   if (sameTable && state.records == int64_t(count)) return;
+  WriteTurn turn(*this);
   IndexFile::Transaction txn(file);
   if (sameTable && state.records >= 0 && state.records < int64_t(count)) {
     insertKeys(index, uint32_t(state.records) + 1, count);
@@ -206,7 +217,7 @@ void IndexSet::reconcile(OpenIndex& index) {
     for (size_t t = 0; t < file.tags().size(); ++t) file.clearTag(t);
     insertKeys(index, 1, count);
   }
-  file.writeState({int64_t(count), dbf_.layout().signature(), dbf_.identity()});
+  file.writeState({int64_t(count), dbf_.layout().signature(), dbf_.fileNumber()});
   txn.commit();
 }
 
@@ -221,6 +232,7 @@ void IndexSet::repairPending(OpenIndex& index) {
   if (stale.empty()) return;
   uint32_t count = dbf_.refreshCount();
   RecordImage image = blankImage();
+  WriteTurn turn(*this);
   IndexFile::Transaction txn(*index.file);
   for (uint32_t recno : stale) {
     for (size_t t = 0; t < index.file->tags().size(); ++t) index.file->removeRecord(t, recno);
@@ -242,6 +254,7 @@ void IndexSet::settlePending(OpenIndex& index) {
 void IndexSet::settle() {
   for (auto& index : indexes_) {
     if (index->ownPending.empty()) continue;
+    WriteTurn turn(*this);
     IndexFile::Transaction txn(*index->file);
     settlePending(*index);
     txn.commit();
@@ -312,6 +325,7 @@ bool IndexSet::beforeWrite(uint32_t recno, const std::vector<KeyChanges>& change
   bool any = false;
   for (size_t i = 0; i < indexes_.size(); ++i) {
     if (!changes[i].any) continue;
+    WriteTurn turn(*this);
     IndexFile::Transaction txn(*indexes_[i]->file);
     settlePending(*indexes_[i]);
     applyKeyChanges(*indexes_[i], changes[i], recno);
@@ -329,19 +343,21 @@ void IndexSet::written(uint32_t recno, const std::vector<KeyChanges>& changes) {
 IndexSet::PendingAppend IndexSet::beforeAppend(uint32_t recno, const RecordImage& fresh, uint32_t leftRecno,
                                                const std::vector<KeyChanges>* leftChanges) {
   PendingAppend pending;
+  if (!indexes_.empty()) pending.turn_ = std::make_unique<WriteTurn>(*this);
   for (size_t i = 0; i < indexes_.size(); ++i) {
     OpenIndex& index = *indexes_[i];
     pending.transactions_.emplace_back(*index.file);
     settlePending(index);
     if (leftChanges && (*leftChanges)[i].any) applyKeyChanges(index, (*leftChanges)[i], leftRecno);
     for (size_t t = 0; t < index.keys.size(); ++t) index.file->insert(t, keyOf(index, t, fresh), recno);
-    index.file->writeState({int64_t(recno), dbf_.layout().signature(), dbf_.identity()});
+    index.file->writeState({int64_t(recno), dbf_.layout().signature(), dbf_.fileNumber()});
   }
   return pending;
 }
 
 void IndexSet::PendingAppend::appended() {
   for (IndexFile::Transaction& transaction : transactions_) transaction.commit();
+  turn_.reset();
 }
 
 }  // namespace tables

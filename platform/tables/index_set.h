@@ -17,7 +17,9 @@
 // - An index whose state names another table file or another layout is
 //   made again from the table.
 // In a shared table every catch-up and repair runs under the table's header
-// lock, so that it never races an append.
+// lock, so that it never races an append, and every write of the indexes in
+// a turn (WriteTurn), so that the writers of every computer take turns in
+// the order they came.
 #pragma once
 
 #include <deque>
@@ -138,6 +140,20 @@ class IndexSet {
   // The area's own pending marks go (DBCOMMIT, unlocking, closing).
   void settle();
 
+  // The table's turn at writing its indexes while other users may write
+  // them too (a shared table): the engine's index lock, waited for. Turns
+  // taken inside one another share the outermost.
+  class WriteTurn {
+   public:
+    explicit WriteTurn(IndexSet& set);
+    ~WriteTurn();
+    WriteTurn(const WriteTurn&) = delete;
+    WriteTurn& operator=(const WriteTurn&) = delete;
+
+   private:
+    IndexSet& set_;
+  };
+
   // An append's index side, its transactions open until appended().
   class PendingAppend {
    public:
@@ -146,6 +162,7 @@ class IndexSet {
 
    private:
     friend class IndexSet;
+    std::unique_ptr<WriteTurn> turn_;
     std::deque<IndexFile::Transaction> transactions_;
   };
   // Under the table's header lock (the caller's, in a shared table): each
@@ -191,6 +208,7 @@ class IndexSet {
   bool shared_;
   std::vector<std::unique_ptr<OpenIndex>> indexes_;
   int order_ = 0;
+  int turns_ = 0;  // WriteTurns held
 };
 
 }  // namespace tables

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "tables/network_folder.h"
 #include "tables/table_error.h"
 
 namespace tables {
@@ -22,7 +23,11 @@ int setLock(int fd, int command, off_t start, off_t length, short type) {
   do {
     rc = ::fcntl(fd, command, &lock);
   } while (rc != 0 && errno == EINTR && command == F_OFD_SETLKW);
-  return rc == 0 ? 0 : errno;
+  if (rc != 0) return errno;
+  // What another computer wrote before the lock was granted is read after
+  // it, as a network client's cache promises only at a lock.
+  if (type != F_UNLCK && isNetworkFile(fd)) catchUpWithServer(fd);
+  return 0;
 }
 
 }  // namespace

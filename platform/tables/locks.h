@@ -1,7 +1,10 @@
 // Locks between processes and between work areas of one process on one
 // table file: open-file-description locks (F_OFD_SETLK), which belong to one
 // open() of the file, so two work areas on one table conflict as two users
-// would, and which the system drops when the process dies.
+// would, and which the system drops when the process dies. On a folder that
+// other computers share the locks are the file server's, and a lock granted
+// on a file there first brings this computer's cache of it up to date
+// (network_folder.h).
 //
 // The locked bytes lie far beyond any data, in a reserved range:
 //   kOpenByte      shared by a shared open, exclusive by an exclusive open;
@@ -12,6 +15,10 @@
 //   table          [kRecordBase, kRecordBase + kMaxRecords), exclusive while
 //                  FLOCK holds it; it covers every record byte, so FLOCK and
 //                  RLOCK of different users refuse each other.
+//   kIndexByte     exclusive over one write of a shared table's indexes;
+//                  waited for, so that the writers of every computer take
+//                  their turns in the order they came (the index's own
+//                  locks are only tried and polled).
 #pragma once
 
 #include <sys/types.h>
@@ -26,6 +33,7 @@ constexpr off_t kOpenByte = kLockBase;
 constexpr off_t kHeaderByte = kLockBase + 1;
 constexpr off_t kRecordBase = kLockBase + 2;
 constexpr off_t kMaxRecords = 1000000000;
+constexpr off_t kIndexByte = kRecordBase + kMaxRecords;
 
 enum class LockMode { Shared, Exclusive };
 

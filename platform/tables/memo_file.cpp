@@ -4,12 +4,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
 #include "os/file_ops.h"
 #include "tables/file_names.h"
 #include "tables/locks.h"
+#include "tables/network_folder.h"
 #include "tables/table_error.h"
 
 namespace tables {
@@ -51,10 +53,14 @@ MemoFile::MemoFile(const std::string& name) : name_(name) {
     ::close(fd_);
     throw tableError(rt::GenCode::Corruption, "Damaged memo file (header truncated)", name);
   }
+  network_ = onNetworkFolder(fd_);
+  noteNetworkFile(fd_, network_);
 }
 
 MemoFile::~MemoFile() {
-  if (fd_ >= 0) ::close(fd_);
+  if (fd_ < 0) return;
+  noteNetworkFile(fd_, false);
+  ::close(fd_);
 }
 
 void MemoFile::create(const std::string& name) {
@@ -74,6 +80,12 @@ std::string MemoFile::read(uint32_t block) {
   struct stat st;
   if (::fstat(fd_, &st) != 0) ioError(rt::GenCode::Read, "Cannot read memo file", name_, errno);
   uint64_t offset = uint64_t(block) * kMemoBlock;
+  if (network_) {
+    // Another computer may have added the memo since this one cached the
+    // file's end: its size and pages come from the server.
+    st.st_size = std::max<off_t>(st.st_size, off_t(serverFileSize(fd_)));
+    forgetCachedPages(fd_, off_t(offset), 0);
+  }
   if (block == 0 || offset >= uint64_t(st.st_size))
     throw tableError(rt::GenCode::Corruption, "Damaged memo file (block " + std::to_string(block) + " beyond its end)", name_);
   std::string text;

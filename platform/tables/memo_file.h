@@ -48,6 +48,7 @@ class MemoFile {
  private:
   std::string name_;
   int fd_ = -1;
+  bool network_ = false;  // on a folder that other computers share
 };
 
 }  // namespace tables

@@ -25,6 +25,14 @@
 // shows when a scan reaches the last record it knew of, a DBGOTO asks for a
 // record past it, or LASTREC() is called.
 //
+// "Another user" may work on another computer, on the same files in a
+// folder that a file server shares (NFS or SMB with byte-range locks): the
+// promises above hold there too. The locks are the server's; this
+// computer's cached pages and size of a file give way to the server's at
+// every lock granted and wherever a count is re-read (network_folder.h);
+// the index files keep a rollback journal, which needs no memory shared
+// between the processes (index_file.h).
+//
 // At the end of file the record reads as blank fields and RECNO() is one
 // more than the record count.
 #pragma once

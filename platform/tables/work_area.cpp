@@ -87,6 +87,11 @@ void WorkArea::createOrder(const std::string& file, const std::string& tagName, 
 
 void WorkArea::commit() {
   flush();
+  if (shared_) indexes_.settle();
+}
+
+void WorkArea::close() {
+  flush();
   indexes_.settle();
 }
 

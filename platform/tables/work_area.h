@@ -98,8 +98,12 @@ class WorkArea {
   bool deleted() const { return current_.deleted(); }
   void flush();
   // flush(), and the index records that its key changes are complete: what
-  // DBCOMMIT, unlocking and closing do.
+  // DBCOMMIT and unlocking do. In a table held exclusive, where no other
+  // user can take the record for a dead writer's, the record waits until
+  // the area's next index write or close().
   void commit();
+  // commit(), and every key change recorded complete: what closing does.
+  void close();
   // commit(), then waits until the table and memo files are on the disk.
   void commitToDisk();
 

@@ -47,7 +47,7 @@ void Workspace::close(int number) {
   if (!area) return;
   // The area goes even when writing its last change fails.
   std::unique_ptr<WorkArea> owned = std::move(areas[size_t(number)]);
-  owned->commit();
+  owned->close();
 }
 
 void Workspace::closeAll() {
