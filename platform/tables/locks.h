@@ -12,6 +12,10 @@
 //   table          [kRecordBase, kRecordBase + kMaxRecords), exclusive while
 //                  FLOCK holds it; it covers every record byte, so FLOCK and
 //                  RLOCK of different users refuse each other.
+//   additions      kAdditionByte, just past the table range, exclusive
+//                  while a program looks for a row once more and adds it
+//                  when it is still missing; it serialises those additions
+//                  only, and no record or table lock stands in its way.
 #pragma once
 
 #include <sys/types.h>
@@ -26,6 +30,7 @@ constexpr off_t kOpenByte = kLockBase;
 constexpr off_t kHeaderByte = kLockBase + 1;
 constexpr off_t kRecordBase = kLockBase + 2;
 constexpr off_t kMaxRecords = 1000000000;
+constexpr off_t kAdditionByte = kRecordBase + kMaxRecords;
 
 enum class LockMode { Shared, Exclusive };
 
