@@ -1,5 +1,7 @@
 #include "QZVLIBOO/counter.h"
 
+#include <functional>
+
 #include "QZVLIBOO/locks.h"
 #include "QZVLIBOO/tables.h"
 #include "tables/tables.h"
@@ -66,24 +68,11 @@ bool sharesCounter(const std::string& code) {
 
 double storedNumber() { return tables::fieldGet("NRO_COMP").num(kProcedure); }
 
-// Moves to the row of `code` and `branch`, adding it when there is none:
-// the look-up and the append happen under one table lock, so that two users
-// never both add it. `fill` writes the new row's fields, which are
-// committed. False when another user's lock kept the row out.
-template <typename Fill>
-bool findOrAppendRow(const std::string& code, const rt::Value& branch, const Fill& fill) {
-  switch (findOrLockForAppend([&] { return findRow(code, branch); })) {
-    case RowSearch::Found:
-      return true;
-    case RowSearch::LockRefused:
-      return false;
-    case RowSearch::Missing:
-      break;
-  }
-  if (!NAPPEND({}).logical()) return false;
-  fill();
-  tables::DBCOMMIT();
-  return true;
+// Moves to the row of `code` and `branch`, adding it when there is none
+// (locks.h: two users never both add it). `fill` writes the new row's
+// fields. False when the user gave up the append.
+bool findOrAppendRow(const std::string& code, const rt::Value& branch, const std::function<void()>& fill) {
+  return findOrAppend([&] { return findRow(code, branch); }, fill) != RowSearch::Refused;
 }
 
 double readCounter(const Request& request, const std::string& counter) {

@@ -86,32 +86,14 @@ void declareAppendVariables(const rt::Arguments& in) {
   rt::declarePrivate("LRETURN", rt::Value(false));
 }
 
-}  // namespace
-
-rt::Value LOCKFILE(const rt::Args& args) {
-  return rt::procedure("LOCKFILE", args, [&](const rt::Arguments& in) { return retryLock(in, kFileLock); });
-}
-
-rt::Value GETRLOCK(const rt::Args& args) {
-  return rt::procedure("GETRLOCK", args, [&](const rt::Arguments& in) { return retryLock(in, kRecordLock); });
-}
-
-rt::Value NFLOCK(const rt::Args& args) {
-  return rt::procedure("NFLOCK", args, [&](const rt::Arguments& in) { return LOCKFILE(withDefaultTries(in)); });
-}
-
-rt::Value NRLOCK(const rt::Args& args) {
-  return rt::procedure("NRLOCK", args, [&](const rt::Arguments& in) { return GETRLOCK(withDefaultTries(in)); });
-}
-
-rt::Value NAPPEND(const rt::Args& args) {
+// NAPPEND's series of tries, pauses and questions around `tryOnce`, one
+// try that leaves the network-error flag false when it succeeded.
+rt::Value appendInSeries(const rt::Args& args, const std::function<void()>& tryOnce) {
   return rt::procedure("NAPPEND", args, [&](const rt::Arguments& in) -> rt::Value {
     checkAppendArguments(in);
     declareAppendVariables(in);
     while (numberVar("INTENTOS") > 0) {
-      // Another user's refusal reaches us as the network-error flag, which the
-      // error handler sets on the engine's settled append-lock error.
-      tables::DBAPPEND();
+      tryOnce();
       if (!rt::netErr()) {
         rt::assign("LRETURN", true);
         break;
@@ -131,11 +113,54 @@ rt::Value NAPPEND(const rt::Args& args) {
   });
 }
 
-RowSearch findOrLockForAppend(const std::function<bool()>& find) {
+}  // namespace
+
+rt::Value LOCKFILE(const rt::Args& args) {
+  return rt::procedure("LOCKFILE", args, [&](const rt::Arguments& in) { return retryLock(in, kFileLock); });
+}
+
+rt::Value GETRLOCK(const rt::Args& args) {
+  return rt::procedure("GETRLOCK", args, [&](const rt::Arguments& in) { return retryLock(in, kRecordLock); });
+}
+
+rt::Value NFLOCK(const rt::Args& args) {
+  return rt::procedure("NFLOCK", args, [&](const rt::Arguments& in) { return LOCKFILE(withDefaultTries(in)); });
+}
+
+rt::Value NRLOCK(const rt::Args& args) {
+  return rt::procedure("NRLOCK", args, [&](const rt::Arguments& in) { return GETRLOCK(withDefaultTries(in)); });
+}
+
+rt::Value NAPPEND(const rt::Args& args) {
+  // Another user's refusal reaches us as the network-error flag, which the
+  // error handler sets on the engine's settled append-lock error.
+  return appendInSeries(args, [] { tables::DBAPPEND(); });
+}
+
+RowSearch findOrAppend(const std::function<bool()>& find, const std::function<void()>& fill) {
   if (find()) return RowSearch::Found;
-  if (!NFLOCK({}).logical()) return RowSearch::LockRefused;
-  // Another user may have added the row before the lock was granted.
-  return find() ? RowSearch::Found : RowSearch::Missing;
+  bool found = false;
+  const bool appended = appendInSeries({}, [&] {
+    if (!tables::lockAdditions()) {
+      rt::setNetErr(true);
+      return;
+    }
+    // Another user may have added the row since the first look.
+    found = find();
+    if (found) {
+      rt::setNetErr(false);
+    } else {
+      tables::DBAPPEND();
+      if (!rt::netErr()) return;
+    }
+    tables::unlockAdditions();
+  }).logical();
+  if (found) return RowSearch::Found;
+  if (!appended) return RowSearch::Refused;
+  fill();
+  tables::DBCOMMIT();
+  tables::unlockAdditions();
+  return RowSearch::Appended;
 }
 
 void registerLockProcedures() {

@@ -70,20 +70,27 @@ rt::Value NRLOCK(const rt::Args& args);
 // a text is a run-time error (argument), raised before any try.
 rt::Value NAPPEND(const rt::Args& args);
 
-// What findOrLockForAppend found.
+// What findOrAppend did.
 enum class RowSearch {
-  Found,        // the row is current; the table may be locked whole
-  Missing,      // no such row, and the table is locked whole: append it now
-  LockRefused,  // no such row, and the table lock was refused; nothing changed
+  Found,     // the row is there and current
+  Appended,  // the row was missing: a new one is current, filled, committed
+             // and locked for this process
+  Refused,   // the row was missing and the user gave up the append; nothing
+             // changed and the network-error flag is true
 };
 
 // The road to a row that two users must never both add. `find` moves to the
-// row and tells whether it is there; reading needs no lock. When the row is
-// missing, the current table is locked through NFLOCK (three tries, its
-// question after each refused one) and `find` runs again under the lock, so
-// that no other user can add the row between this look-up and the caller's
-// append. The lock is held until the caller releases it or closes the table.
-RowSearch findOrLockForAppend(const std::function<bool()>& find);
+// row and tells whether it is there; it runs first without any lock. When
+// the row is missing, NAPPEND adds it with its tries, pauses and question,
+// each try taking the table's addition lock (tables::lockAdditions), running
+// `find` once more and appending only when the row is still missing. So two
+// users adding the same row at once get one row between them, while another
+// user's record locks are no obstacle; the only ones are another user's
+// table lock and another addition in progress. `fill` writes the new row's
+// fields; the row is committed before the addition lock is released, so
+// that the next user's look finds it. An error in `fill` leaves the lock to
+// the closing of the table.
+RowSearch findOrAppend(const std::function<bool()>& find, const std::function<void()>& fill);
 
 // Enters the procedures above in the run time's table of procedures.
 void registerLockProcedures();

@@ -124,15 +124,12 @@ std::string writeFound(const NewValue& row) {
   return "M";
 }
 
-std::string writeNew(const NewValue& row) {
-  if (!NAPPEND({}).logical()) return "E";
+void fillNew(const NewValue& row) {
   tables::fieldPut("ITEM", rt::Value(row.upperName));
   tables::fieldPut("TIPO", rt::Value(row.type));
   tables::fieldPut("VALOR", rt::Value(row.value));
   tables::fieldPut("PUBLICO", rt::Value(row.isPublic));
   tables::fieldPut("DESCRIP", rt::Value(row.description));
-  tables::DBCOMMIT();
-  return "A";
 }
 
 // Runs `body` with the parameters table's use and gives the table and the
@@ -224,12 +221,12 @@ rt::Value GRABAPARAM(const rt::Args& args) {
         gui::msgExclamation(kWrongType + row.type);
         return "E";
       }
-      switch (findOrLockForAppend([&] { return findParameter(row.upperName, indexed); })) {
+      switch (findOrAppend([&] { return findParameter(row.upperName, indexed); }, [&] { fillNew(row); })) {
         case RowSearch::Found:
           return writeFound(row);
-        case RowSearch::Missing:
-          return writeNew(row);
-        case RowSearch::LockRefused:
+        case RowSearch::Appended:
+          return "A";
+        case RowSearch::Refused:
           break;
       }
       return "E";

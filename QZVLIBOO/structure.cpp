@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "QZVLIBOO/rebuild_files.h"
 #include "QZVLIBOO/tables.h"
 #include "gui/message_box.h"
 #include "os/files.h"
@@ -17,23 +18,6 @@ namespace {
 const char* const kProcedure = "ACTUESTRUC";
 const char* const kOriginalNotRenamed = "NO SE PUEDE RENOMBRAR EL ARCHIVO ORIGINAL.  RESTAURE EL BACKUP!!!";
 const char* const kNewNotRenamed = "NO SE PUEDE RENOMBRAR EL NUEVO ARCHIVO.  RESTAURE EL BACKUP!!!";
-
-// A table file with the memo and index files that go with it.
-struct TableOnDisk {
-  std::string dbf;
-  std::string memo;
-  std::string index;
-};
-
-// The files of a rebuild. The work file's memo and index files are named
-// apart from the table's, so that nothing of the table is touched before
-// the new table is complete; the backup keeps the old table's three files.
-struct RebuildFiles {
-  std::string created;  // the work file as it is created
-  TableOnDisk table;
-  TableOnDisk work;
-  TableOnDisk backup;
-};
 
 struct FieldSpec {
   std::string name;
@@ -74,24 +58,11 @@ bool everyFieldMatches(const rt::Value& wanted, const rt::Value& current) {
   return true;
 }
 
-// The structure is read and the rebuild runs without index files: a tag
-// that names a dropped field would stop the open, and the work file, whose
-// base name may be the table's, would otherwise be given the table's index.
-class IndexAutoOpenOff {
- public:
-  IndexAutoOpenOff() : previous_(rt::settings().autoOpen) { rt::settings().autoOpen = false; }
-  ~IndexAutoOpenOff() { rt::settings().autoOpen = previous_; }
-  IndexAutoOpenOff(const IndexAutoOpenOff&) = delete;
-  IndexAutoOpenOff& operator=(const IndexAutoOpenOff&) = delete;
-
- private:
-  bool previous_;
-};
-
 void warnOpenFailed(const std::string& file) { gui::msgExclamation("ERROR APERTURA " + file); }
 
 // The table's structure, read in a free work area that stays current; none
-// when another user holds the table exclusive.
+// when another user holds the table exclusive. Read without index files: a
+// tag that names a dropped field would stop the open.
 std::optional<rt::Value> currentStructure(const std::string& base) {
   IndexAutoOpenOff noIndexes;
   if (!tables::DBUSEAREA(true, base, "act1", true)) {
@@ -103,12 +74,10 @@ std::optional<rt::Value> currentStructure(const std::string& base) {
   return structure;
 }
 
-RebuildFiles rebuildFiles(const std::string& base, bool workHasMemo) {
-  const std::string workBase = workHasMemo ? base + "_NUE" : base;
-  return {workBase + ".nue",
-          {base + ".DBF", base + ".DBT", base + ".CDX"},
-          {workBase + ".NUE", base + "_NUE.DBT", base + "_NUE.CDX"},
-          {base + ".BAK", base + ".TBK", base + ".CBK"}};
+int renameFile(const std::string& from, const std::string& to) {
+  const int result = os::fileRename(from, to);
+  rt::assign("NHANDLE1", rt::Value(result));
+  return result;
 }
 
 void closeAllIntoAreaOne() {
@@ -124,70 +93,6 @@ bool holdExclusive(const std::string& file, const char* alias) {
   if (ABREBASE({rt::Value(file), rt::Value(alias), exclusive, noIndex, notFatal}).logical()) return true;
   warnOpenFailed(file);
   return false;
-}
-
-int renameFile(const std::string& from, const std::string& to) {
-  const int result = os::fileRename(from, to);
-  rt::assign("NHANDLE1", rt::Value(result));
-  return result;
-}
-
-void eraseIndex(const std::string& index) {
-  for (const char* side : {"", "-journal", "-wal", "-shm"}) os::fileErase(index + side);
-}
-
-// Undoes a rebuild that had not yet put anything of the new table in
-// place: the table is as it was; the work files go, and so do backup links
-// that lost their backup table.
-void rollBack(const RebuildFiles& files) {
-  os::fileErase(files.work.dbf);
-  os::fileErase(files.work.memo);
-  eraseIndex(files.work.index);
-  if (!os::fileExists(files.backup.dbf)) {
-    os::fileErase(files.backup.memo);
-    os::fileErase(files.backup.index);
-  }
-  os::syncFolderOf(files.table.dbf);
-}
-
-// The memo and index files of each of the three, in step.
-struct CompanionFiles {
-  const std::string& table;
-  const std::string& work;
-  const std::string& backup;
-};
-
-std::vector<CompanionFiles> companions(const RebuildFiles& files) {
-  return {{files.table.memo, files.work.memo, files.backup.memo},
-          {files.table.index, files.work.index, files.backup.index}};
-}
-
-// Gives the old table's files their backup names as second names, the
-// table file last: a backup that is the table file itself marks a work file
-// that is complete and on the disk. False when a name cannot be given.
-bool linkBackup(const RebuildFiles& files) {
-  os::fileErase(files.backup.dbf);
-  for (const CompanionFiles& part : companions(files)) os::fileErase(part.backup);
-  for (const CompanionFiles& part : companions(files))
-    if (os::fileExists(part.table) && os::fileLink(part.table, part.backup) != 0) return false;
-  return os::fileLink(files.table.dbf, files.backup.dbf) == 0 && os::syncFolderOf(files.table.dbf);
-}
-
-// Puts the new table in place of the old one, whose files the backup
-// keeps: the work memo and index take the table's names (or the table's
-// own go, when the new table has none), then the work file takes the table
-// file's name in one step, so the table never goes missing. Safe to repeat
-// after a crash at any point. False when a rename failed.
-bool putNewTableInPlace(const RebuildFiles& files) {
-  for (const CompanionFiles& part : companions(files)) {
-    if (os::fileExists(part.work)) {
-      if (renameFile(part.work, part.table) != 0) return false;
-    } else if (os::sameFile(part.table, part.backup)) {
-      os::fileErase(part.table);
-    }
-  }
-  if (renameFile(files.work.dbf, files.table.dbf) != 0) return false;
-  return os::syncFolderOf(files.table.dbf);
 }
 
 // Carries the records of "act1" into "nue", fields matched by name, each
@@ -254,34 +159,24 @@ void rebuild(const std::string& base, const rt::Value& wanted) {
     gui::msgExclamation(kOriginalNotRenamed);
     return;
   }
-  const bool inPlace = putNewTableInPlace(files);
+  int renamed = 0;
+  const bool inPlace = putNewTableInPlace(files, renamed);
+  rt::assign("NHANDLE1", rt::Value(renamed));
   closeAllIntoAreaOne();
   if (!inPlace) gui::msgExclamation(kNewNotRenamed);
 }
 
-// The work files a rebuild of `base` may have left: the plain work file,
-// else the one of a structure with memo fields.
-RebuildFiles leftRebuildFiles(const std::string& base) {
-  const RebuildFiles plain = rebuildFiles(base, false);
-  return os::fileExists(plain.work.dbf) ? plain : rebuildFiles(base, true);
-}
-
-bool rebuildWasInterrupted(const RebuildFiles& files) {
-  return os::fileExists(files.work.dbf) || os::fileExists(files.work.memo) || os::fileExists(files.work.index);
-}
-
-// Finishes or undoes a rebuild that a crash (or a failed rename) left
-// behind, before anything else touches the table. The backup being the
-// table file itself says the work file was complete: the rebuild is
-// finished; otherwise the table is still the old one and the work files
-// go. A table file that an older rebuild left missing is brought back
-// from its work file or its backup. False, after "ERROR APERTURA", when
-// another user holds the table and the user declines to wait.
+// Settles a rebuild that a crash (or a failed rename) left behind, before
+// anything else touches the table: ABREBASE finishes or undoes it as it
+// opens the table exclusive (rebuild_files.h). A table file that a rebuild
+// of an older kind left missing is brought back from its work file or its
+// backup. False, after "ERROR APERTURA", when another user holds the table
+// and the user declines to wait.
 bool settleInterruptedRebuild(const std::string& base) {
-  const RebuildFiles files = leftRebuildFiles(base);
+  const RebuildFiles files = *leftRebuildFiles(base + ".DBF");
   if (!os::fileExists(files.table.dbf)) {
     if (!os::fileExists(files.backup.dbf)) {
-      if (rebuildWasInterrupted(files)) rollBack(files);
+      if (rebuildLeftBehind(files)) rollBack(files);
       return true;
     }
     if (!os::fileExists(files.work.dbf)) {
@@ -294,14 +189,10 @@ bool settleInterruptedRebuild(const std::string& base) {
     renameFile(files.work.dbf, files.table.dbf);
     return true;
   }
-  if (!rebuildWasInterrupted(files)) return true;
+  if (!rebuildLeftBehind(files)) return true;
   IndexAutoOpenOff noIndexes;
   closeAllIntoAreaOne();
   if (!holdExclusive(files.table.dbf, "act1")) return false;
-  if (os::fileExists(files.work.dbf) && os::sameFile(files.backup.dbf, files.table.dbf))
-    putNewTableInPlace(files);
-  else
-    rollBack(files);
   closeAllIntoAreaOne();
   return true;
 }

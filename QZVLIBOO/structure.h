@@ -9,15 +9,10 @@
 // until the new table is in place, copies into a work file that reaches the
 // disk before anything of the table changes, keeps the old table's files
 // as the backup, and the new table takes the table's name in one step, so
-// the table is never missing. A call that finds a rebuild stopped halfway
-// finishes or undoes it before anything else.
-//
-// Files, all DE88 + name + extension: the table ".DBF" (memo ".DBT", index
-// ".CDX"); the work file ".nue" (".NUE"), or DE88 + name + "_NUE.nue" when
-// the wanted structure has memo fields, its memo and index files always
-// DE88 + name + "_NUE.DBT" and "_NUE.CDX"; the backup ".BAK", with the old
-// memo file as ".TBK" and the old index file as ".CBK" (restore them
-// together). The README says how.
+// the table is never missing. A rebuild stopped halfway is finished or
+// undone by the next open of the table through ABREBASE (tables.h), before
+// anything reads or writes it. The files and the order in which they move
+// are rebuild_files.h's; the README says how to restore the backup.
 #pragma once
 
 #include "runtime/runtime.h"
@@ -25,13 +20,14 @@
 namespace qzv {
 
 // ACTUESTRUC(cName) -> NIL. cName is trimmed.
-// First, when work files of a stopped rebuild are there, the rebuild is
-// finished (the backup is the table file itself: the copy was complete) or
-// undone (the work files go), holding the table exclusive; another user
-// holding it gets ABREBASE's retry question, and declining gives "ERROR
-// APERTURA " + DE88 + cName + ".DBF" and ends the call. A table file that
-// an older rebuild left missing is brought back from the work file (when
-// there is one) or from the backup, never created empty.
+// First, when work files of a stopped rebuild are there, the table is
+// opened exclusive through ABREBASE, which finishes the rebuild (the backup
+// is the table file itself: the copy was complete) or undoes it (the work
+// files go); another user holding it gets ABREBASE's retry question, and
+// declining gives "ERROR APERTURA " + DE88 + cName + ".DBF" and ends the
+// call. A table file that an older rebuild left missing is brought back
+// from the work file (when there is one) or from the backup, never created
+// empty.
 // Roads:
 // - DE88 + cName + ".dbf" missing: created empty with ADBF and closed; the
 //   caller's tables and current work area stay as they were.
@@ -60,9 +56,9 @@ namespace qzv {
 //   user declined to retry); the table is unchanged;
 // - "NO SE PUEDE RENOMBRAR EL ARCHIVO ORIGINAL.  RESTAURE EL BACKUP!!!"
 //   when the backup names cannot be given (the table unchanged; the next
-//   call removes the work files);
+//   open removes the work files);
 // - "NO SE PUEDE RENOMBRAR EL NUEVO ARCHIVO.  RESTAURE EL BACKUP!!!" when
-//   the work files cannot take the table's names (the next call finishes
+//   the work files cannot take the table's names (the next open finishes
 //   the rebuild).
 // Memory variables (assigned: a visible variable of the name receives the
 // value, otherwise a private of this call): NACTUAL, LIGUAL, J, CBASEACT,
@@ -71,7 +67,7 @@ namespace qzv {
 // rows, or a structure table creation refuses (before anything changes); a
 // table or work file that cannot be created; a value that its new field
 // cannot hold during the copy (the table and the earlier backup as they
-// were; the next call removes the work file).
+// were; the next open removes the work file).
 rt::Value ACTUESTRUC(const rt::Args& args);
 
 // VEREGIS() -> true, after adding 1 to the visible memory variable NACTUAL,

@@ -1,5 +1,8 @@
 #include "QZVLIBOO/tables.h"
 
+#include <optional>
+
+#include "QZVLIBOO/rebuild_files.h"
 #include "gui/message_box.h"
 #include "gui/windows.h"
 #include "tables/file_names.h"
@@ -23,6 +26,33 @@ void closeAlias(const std::string& alias) {
   tables::DBSELECTAREA(area);
   tables::DBCLOSEAREA();
   tables::DBSELECTAREA(current);
+}
+
+// One try of the open. A table whose rebuild stopped halfway is mixed on
+// the disk (rebuild_files.h): it is first finished or undone while held
+// exclusive, and looked at once more when open, in case such a rebuild
+// stopped in between; so the table's files are handed out as one
+// generation or not at all. False when another user holds the table, or
+// its rebuild cannot be settled.
+bool openWhole(const std::string& dbf, const std::string& alias, bool shared) {
+  for (;;) {
+    if (const std::optional<RebuildFiles> unfinished = unfinishedRebuild(dbf)) {
+      IndexAutoOpenOff mixedIndex;
+      // Whoever held it may have settled it meanwhile.
+      if (!tables::DBUSEAREA(true, dbf, alias, false)) {
+        if (unfinishedRebuild(dbf)) return false;
+        continue;
+      }
+      const std::optional<RebuildFiles> held = unfinishedRebuild(dbf);
+      const bool settled = !held || settleHeld(*held);
+      tables::DBCLOSEAREA();
+      // Files that cannot be moved keep the table from being handed out.
+      if (!settled) return false;
+    }
+    if (!tables::DBUSEAREA(true, dbf, alias, shared)) return false;
+    if (!unfinishedRebuild(dbf)) return true;
+    tables::DBCLOSEAREA();
+  }
 }
 
 bool askRetry(const std::string& dbf) {
@@ -60,7 +90,7 @@ rt::Value ABREBASE(const rt::Args& args) {
 
     for (;;) {
       closeAlias(alias);
-      if (tables::DBUSEAREA(true, files.dbf, alias, mode != kExclusiveMode)) break;
+      if (openWhole(files.dbf, alias, mode != kExclusiveMode)) break;
       if (!askRetry(files.dbf)) return false;
     }
     if (withIndex && tables::fileExists(files.cdx)) {

@@ -50,6 +50,12 @@ TableFiles tableFiles(const std::string& name);
 //   every window is released, every table closed and the process ends with
 //   exit code 0; otherwise returns false with nothing changed (the caller's
 //   work area current, an open alias of that name still open).
+// - a table file ending in ".DBF" (in any case) whose rebuild stopped
+//   halfway (rebuild_files.h: its work files are there) is first opened
+//   exclusive, without index files, and the rebuild finished or undone,
+//   and the table is looked at once more when open, so that its files are
+//   handed out as one generation; another user holding it, or files that
+//   cannot be moved, count as a refused open.
 // - open refused because another user holds the table: a Yes/No box titled
 //   "Pregunta" asks "Archivo <CDBF> Bloqueado por otro usuario, Reintenta
 //   (S/N)?"; Yes tries again at once, without limit; No returns false with

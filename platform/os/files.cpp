@@ -91,6 +91,28 @@ std::string diskPath(const std::string& name) {
 
 bool fileExists(const std::string& name) { return !name.empty() && exists(diskPath(name)); }
 
+bool anyFileExists(const std::vector<std::string>& names) {
+  std::vector<std::string> wanted;  // the names without their folder, in capitals
+  std::string folder;               // as the system names it, "" for the working folder
+  for (const std::string& name : names) {
+    if (name.empty()) continue;
+    if (exists(exactDiskPath(name))) return true;
+    const size_t slash = name.find_last_of("\\/");
+    folder = slash == std::string::npos ? "" : name.substr(0, slash + 1);
+    wanted.push_back(rt::UPPER(name.substr(folder.size())));
+  }
+  if (wanted.empty()) return false;
+  // The folder may be named in another case than on the disk.
+  std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.empty() ? "." : diskPath(folder).c_str()), ::closedir);
+  if (!dir) return false;
+  while (dirent* entry = ::readdir(dir.get())) {
+    const std::string candidate = rt::UPPER(rt::utf8ToCp1252(entry->d_name));
+    for (const std::string& name : wanted)
+      if (candidate == name) return true;
+  }
+  return false;
+}
+
 int fileErase(const std::string& name) { return fileOps().unlink(diskPath(name).c_str()) == 0 ? 0 : -1; }
 
 int fileRename(const std::string& from, const std::string& to) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace os {
 
@@ -22,6 +23,11 @@ std::string exactDiskPath(const std::string& name);
 
 // FILE: true when a file (or folder) of that name exists.
 bool fileExists(const std::string& name);
+
+// True when a file (or folder) of any of `names`, which all lie in one
+// folder, exists: FILE of each, with one look through the folder for the
+// names that have no exact match.
+bool anyFileExists(const std::vector<std::string>& names);
 
 // FERASE: deletes the file; 0 on success, -1 on failure (errno kept).
 int fileErase(const std::string& name);

@@ -15,6 +15,10 @@
 //   table          [kRecordBase, kRecordBase + kMaxRecords), exclusive while
 //                  FLOCK holds it; it covers every record byte, so FLOCK and
 //                  RLOCK of different users refuse each other.
+//   additions      kAdditionByte, just past the table range, exclusive
+//                  while a program looks for a row once more and adds it
+//                  when it is still missing; it serialises those additions
+//                  only, and no record or table lock stands in its way.
 //   kIndexByte     exclusive over one write of a shared table's indexes;
 //                  waited for, so that the writers of every computer take
 //                  their turns in the order they came (the index's own
@@ -33,7 +37,8 @@ constexpr off_t kOpenByte = kLockBase;
 constexpr off_t kHeaderByte = kLockBase + 1;
 constexpr off_t kRecordBase = kLockBase + 2;
 constexpr off_t kMaxRecords = 1000000000;
-constexpr off_t kIndexByte = kRecordBase + kMaxRecords;
+constexpr off_t kAdditionByte = kRecordBase + kMaxRecords;
+constexpr off_t kIndexByte = kAdditionByte + 1;
 
 enum class LockMode { Shared, Exclusive };
 

@@ -413,6 +413,14 @@ bool RLOCK() {
   return guarded("RLOCK", [&] { return current().lockRecord(); });
 }
 
+bool lockAdditions() {
+  return guarded("lockAdditions", [&] { return current().lockAdditions(); });
+}
+
+void unlockAdditions() {
+  guarded("unlockAdditions", [&] { current().unlockAdditions(); });
+}
+
 void DBUNLOCK() {
   guarded("DBUNLOCK", [&] { current().unlockAll(); });
 }

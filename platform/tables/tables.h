@@ -291,7 +291,16 @@ bool FLOCK();
 // (FLOCK); otherwise false at end of file. A record locked anew is read again
 // from the file, since another user may have changed it.
 bool RLOCK();
-// Releases the locks of the current work area, writing its changes first.
+// One try at the current table's addition lock; never waits. It keeps
+// other users from adding a row while this one looks for it once more and
+// appends it when it is still missing, and refuses only another user's
+// addition lock: record and table locks neither refuse it nor are refused
+// by it. True when held (always on a table opened exclusive).
+bool lockAdditions();
+// Releases the current table's addition lock when this work area holds it.
+void unlockAdditions();
+// Releases the locks of the current work area (the addition lock too),
+// writing its changes first.
 void DBUNLOCK();
 // DBUNLOCK on every work area.
 void DBUNLOCKALL();

@@ -461,6 +461,18 @@ bool WorkArea::lockRecord() {
   return true;
 }
 
+bool WorkArea::lockAdditions() {
+  if (!shared_ || additionLock_) return true;
+  additionLock_ = tryLock(dbf_->fd(), kAdditionByte, 1, LockMode::Exclusive, file_);
+  return additionLock_;
+}
+
+void WorkArea::unlockAdditions() {
+  if (!additionLock_) return;
+  unlock(dbf_->fd(), kAdditionByte, 1);
+  additionLock_ = false;
+}
+
 void WorkArea::releaseRecordLocks(uint32_t except) {
   for (uint32_t r : recordLocks_)
     if (r != except) unlock(dbf_->fd(), kRecordBase + off_t(r), 1);
@@ -475,6 +487,7 @@ void WorkArea::unlockAll() {
   unlock(dbf_->fd(), kRecordBase, kMaxRecords);
   recordLocks_.clear();
   fileLock_ = false;
+  unlockAdditions();
   updateReadAhead();
 }
 

@@ -110,6 +110,10 @@ class WorkArea {
   // Locks and appends.
   bool lockFile();
   bool lockRecord();
+  // One try at the addition lock (locks.h); always granted on a table
+  // opened exclusive. Released by unlockAdditions(), unlockAll() and close.
+  bool lockAdditions();
+  void unlockAdditions();
   void unlockAll();
   // One append try. Throws the refusal (appendRefused, table_error.h) when
   // another user's lock refused it: nothing added, the record where it was
@@ -178,6 +182,7 @@ class WorkArea {
   std::unique_ptr<CompiledCondition> locate_;
   std::set<uint32_t> recordLocks_;
   bool fileLock_ = false;
+  bool additionLock_ = false;
 };
 
 }  // namespace tables

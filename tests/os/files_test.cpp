@@ -44,6 +44,29 @@ TEST_F(FilesTest, NamesAreFoundWithoutRegardToCaseAndWithEitherSeparator) {
   EXPECT_EQ(os::exactDiskPath("Acci\xF3n\\a.txt"), "Acci\xC3\xB3n/a.txt");
 }
 
+// Any of several names of one folder, each found as FILE finds it.
+TEST_F(FilesTest, AnyOfSeveralNamesIsFoundAsEachAlone) {
+  std::filesystem::create_directory("Datos");
+  write("Datos/Param.NUE", "x");
+  write("Datos/Acci\xC3\xB3n.dbt", "x");
+  struct Case {
+    std::vector<std::string> names;
+    bool exists;
+  };
+  for (const Case& c : std::vector<Case>{{{"datos\\a.dbf", "Datos/Param.NUE"}, true},
+                                         {{"datos\\a.dbf", "DATOS\\PARAM.nue"}, true},
+                                         {{"datos\\ACCI\xD3N.DBT"}, true},
+                                         {{"datos\\a.dbf", "datos\\param.dbf"}, false},
+                                         {{"nodir\\param.nue"}, false},
+                                         {{}, false},
+                                         {{""}, false}}) {
+    EXPECT_EQ(os::anyFileExists(c.names), c.exists) << ::testing::PrintToString(c.names);
+    bool eachAlone = false;
+    for (const std::string& name : c.names) eachAlone = eachAlone || os::fileExists(name);
+    EXPECT_EQ(eachAlone, c.exists) << ::testing::PrintToString(c.names);
+  }
+}
+
 TEST_F(FilesTest, AnExactMatchWinsOverACaseInsensitiveOne) {
   write("a.txt", "lower");
   write("A.txt", "upper");

@@ -2,14 +2,14 @@
 // "@@" start number, and what another user's locks do to a write.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <fstream>
+#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
 
 #include "QZVLIBOO/counter.h"
 #include "os/files.h"
+#include "support/manual_clock.h"
 #include "table_fixture.h"
 #include "tables/child_process.h"
 
@@ -244,18 +244,13 @@ TEST_F(CounterTest, SharedCounterRaisedByAnotherUserWhileWaitingForTheLockStaysU
 
 // Programs on several workstations write and read counters that do not
 // exist yet, all at the same moment: each counter gets exactly one row,
-// run after run, for own counters, shared counters and "@@" alike.
-// The table lock is tried three times, a question after each, so under heavy
-// contention a program may be kept out and write nothing: that is the lock's
-// answer, not a loss. A program that got through found or added the row, so
-// a counter has its one row unless every program was kept out of it.
+// run after run, for own counters, shared counters and "@@" alike. A
+// program that finds another one adding a row waits through NAPPEND's
+// tries and, asked, tries again, so every program gets through.
 TEST_F(CounterTest, ProgramsAddingOneCounterAtOnceMakeOneRow) {
   constexpr int kRuns = 12;
   constexpr int kPrograms = 8;
   const std::vector<std::string> counters = {"XY/1", "UA/1", "@@/1"};
-  const auto keptOutMark = [](int run, size_t counter, int program) {
-    return "kept_out_" + std::to_string(run) + "_" + std::to_string(counter) + "_" + std::to_string(program);
-  };
   for (int run = 1; run <= kRuns; ++run) {
     SCOPED_TRACE("run " + std::to_string(run));
     makeCounterTable("C");
@@ -267,52 +262,73 @@ TEST_F(CounterTest, ProgramsAddingOneCounterAtOnceMakeOneRow) {
             [&] { write("FA", rt::Value("1"), program); },
             [&] { read("@@", rt::Value("1")); },
         };
-        const auto lockQuestions = [&] {
-          return std::count_if(boxes.begin(), boxes.end(), [](const gui::MessageBoxRecord& box) {
-            return box.text == "Archivo CO bloqueado por otro usuario, Reintenta (S/N)?";
-          });
-        };
         self.awaitParent();
         // Each program begins with another counter, so every one is raced.
-        for (size_t step = 0; step < calls.size(); ++step) {
-          const size_t counter = (step + size_t(program)) % calls.size();
-          const auto asked = lockQuestions();
-          calls[counter]();
-          if (lockQuestions() - asked >= 3) std::ofstream(keptOutMark(run, counter, program)).put('\n');
-        }
+        for (size_t step = 0; step < calls.size(); ++step) calls[(step + size_t(program)) % calls.size()]();
       }));
     for (auto& program : programs) program->tellChild();
     for (auto& program : programs) EXPECT_EQ(program->join(), 0) << program->report();
 
     std::map<std::string, int> rowsPerCounter;
     for (const CounterRow& row : rows()) ++rowsPerCounter[row.code + "/" + row.branch];
-    for (size_t counter = 0; counter < counters.size(); ++counter) {
-      int keptOut = 0;
-      for (int program = 1; program <= kPrograms; ++program)
-        keptOut += os::fileExists(keptOutMark(run, counter, program)) ? 1 : 0;
-      EXPECT_EQ(rowsPerCounter[counters[counter]], keptOut == kPrograms ? 0 : 1)
-          << counters[counter] << ", programs kept out by the lock: " << keptOut;
-    }
+    for (const std::string& counter : counters) EXPECT_EQ(rowsPerCounter[counter], 1) << counter;
     EXPECT_EQ(rowsPerCounter.size(), counters.size()) << "no row of another counter";
   }
 }
 
-// The look-up and the append share one table lock: while another user holds
-// the table, the user is asked about the table lock and may give up, and
-// nothing is written.
-TEST_F(CounterTest, NewRowRefusedByAnotherUsersTableLockWritesNothing) {
-  openAsOtherUser();
-  inOtherUserArea([] { ASSERT_TRUE(tables::FLOCK()); });
-  answer = [](const gui::MessageBoxRecord&) { return gui::Answer::No; };
-  EXPECT_EQ(write("XY", rt::Value("1"), 5), 5);
-  EXPECT_EQ(read("@@", rt::Value("1")), 98765432);
-  ASSERT_EQ(boxes.size(), 2u);
-  for (const auto& box : boxes) {
-    EXPECT_EQ(box.kind, gui::MessageBoxKind::YesNo);
-    EXPECT_EQ(box.text, "Archivo CO bloqueado por otro usuario, Reintenta (S/N)?");
+// A new row is added through NAPPEND: another user's table lock, or another
+// user adding a row at that moment, keeps it out, and the user is asked as
+// NAPPEND asks; declining writes nothing.
+TEST_F(CounterTest, NewRowKeptOutByAnotherUsersTableLockOrAdditionWritesNothing) {
+  for (const auto& [what, lock] : appendObstacles()) {
+    SCOPED_TRACE(what);
+    boxes.clear();
+    makeCounterTable("C");
+    openAsOtherUser();
+    inOtherUserArea([&] { ASSERT_TRUE(lock()); });
+    ManualClock clock;
+    host::Override paused({.clock = &clock});
+    answer = [](const gui::MessageBoxRecord&) { return gui::Answer::No; };
+    EXPECT_EQ(write("XY", rt::Value("1"), 5), 5);
+    EXPECT_EQ(read("@@", rt::Value("1")), 98765432);
+    ASSERT_EQ(boxes.size(), 2u);
+    for (const auto& box : boxes) {
+      EXPECT_EQ(box.kind, gui::MessageBoxKind::YesNo);
+      EXPECT_EQ(box.text, "ARCHIVO CO OCUPADO EN APPEND;REINTENTA ?");
+    }
+    EXPECT_EQ(clock.elapsed(), std::chrono::seconds(2)) << "three tries and two pauses each";
+    closeAlias("OTHER");
+    EXPECT_TRUE(rows().empty());
   }
-  closeAlias("OTHER");
-  EXPECT_TRUE(rows().empty());
+}
+
+// Another program holds the lock of a row, as a program writing that
+// counter does: a new own counter, a new shared counter and the first "@@"
+// read each add their row at once, and no one is asked anything.
+TEST_F(CounterTest, NewRowsAreAddedAtOnceWhileAnotherProgramHoldsARecordLock) {
+  struct Case {
+    const char* what;
+    std::function<double()> call;
+    double result;
+    CounterRow added;
+  };
+  const std::vector<Case> cases = {
+      {"own counter", [] { return write("XY", rt::Value("1"), 7); }, 7, {"XY", "1", 7, "SIN DESCRIPCION"}},
+      {"shared counter", [] { return write("FA", rt::Value("1"), 5); }, 5, {"UA", "1", 5, ""}},
+      {"first read of @@", [] { return read("@@", rt::Value("1")); }, 98765432, {"@@", "1", 98765432, ""}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    boxes.clear();
+    makeCounterTable("C");
+    addRow("RE", "1", 40);
+    {
+      RecordLockHolder writing("tab_comp", 1);
+      EXPECT_EQ(c.call(), c.result);
+      EXPECT_TRUE(boxes.empty());
+    }
+    EXPECT_EQ(rows(), (std::vector<CounterRow>{{"RE", "1", 40, ""}, c.added}));
+  }
 }
 
 TEST_F(CounterTest, BadArgumentsAreRunTimeErrorsThatWriteNothing) {

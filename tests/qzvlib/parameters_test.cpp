@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QTimer>
 #include <QWidget>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -14,6 +15,7 @@
 #include "gui/application.h"
 #include "table_fixture.h"
 #include "tables/child_process.h"
+#include "support/manual_clock.h"
 #include "support/toolkit_start.h"
 
 namespace {
@@ -399,23 +401,43 @@ TEST_F(ParametersTest, ARecordLockedByAnotherUserIsAskedAboutThreeTimesAndLeftAl
   EXPECT_EQ(rowsOnDisk(), (std::vector<Param>{{"TASA", "N", "3"}}));
 }
 
-// A new name is looked up again and added under one table lock: while
-// another user holds the table the user is asked about that lock.
-TEST_F(ParametersTest, ANewNameRefusedByAnotherUsersTableLockAddsNothing) {
-  makeParams({{"TASA", "N", "3"}});
-  hold("param.dbf", "OTHER", true);
-  const int caller = tables::SELECT();
-  tables::DBSELECTAREA("OTHER");
-  ASSERT_TRUE(tables::FLOCK());
-  tables::DBSELECTAREA(caller);
-  answer = [](const gui::MessageBoxRecord&) { return Answer::No; };
+// A new name is added through NAPPEND: another user's table lock, or
+// another user adding a row at that moment, keeps it out, and the user is
+// asked as NAPPEND asks.
+TEST_F(ParametersTest, ANewNameKeptOutByAnotherUsersTableLockOrAdditionAddsNothing) {
+  for (const auto& [what, lock] : appendObstacles()) {
+    SCOPED_TRACE(what);
+    boxes.clear();
+    makeParams({{"TASA", "N", "3"}});
+    hold("param.dbf", "OTHER", true);
+    const int caller = tables::SELECT();
+    tables::DBSELECTAREA("OTHER");
+    ASSERT_TRUE(lock());
+    tables::DBSELECTAREA(caller);
+    ManualClock clock;
+    host::Override paused({.clock = &clock});
+    answer = [](const gui::MessageBoxRecord&) { return Answer::No; };
 
-  EXPECT_EQ(call(qzv::GRABAPARAM, {"NUEVO", "N", "4"}).text(), "E");
-  ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(boxes[0].kind, MessageBoxKind::YesNo);
-  EXPECT_EQ(boxes[0].text, "Archivo PAR bloqueado por otro usuario, Reintenta (S/N)?");
-  closeAlias("OTHER");
-  EXPECT_EQ(rowsOnDisk(), (std::vector<Param>{{"TASA", "N", "3"}}));
+    EXPECT_EQ(call(qzv::GRABAPARAM, {"NUEVO", "N", "4"}).text(), "E");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].kind, MessageBoxKind::YesNo);
+    EXPECT_EQ(boxes[0].text, "ARCHIVO PAR OCUPADO EN APPEND;REINTENTA ?");
+    EXPECT_EQ(clock.elapsed(), std::chrono::seconds(1)) << "three tries, two pauses";
+    closeAlias("OTHER");
+    EXPECT_EQ(rowsOnDisk(), (std::vector<Param>{{"TASA", "N", "3"}}));
+  }
+}
+
+// Another program holds the lock of a row, as a user editing a parameter
+// does: a new parameter is added at once, by seek and by scan, and no one
+// is asked anything.
+TEST_F(ParametersTest, ANewNameIsAddedAtOnceWhileAnotherProgramHoldsARecordLock) {
+  makeParams({{"TASA", "N", "3"}});
+  RecordLockHolder editing("param.dbf", 1);
+  EXPECT_EQ(call(qzv::GRABAPARAM, {"NUEVO", "C", "x"}).text(), "A");
+  EXPECT_EQ(call(qzv::GRABAPARAM, {"OTRO", "N", "5", "N", "", false}).text(), "A");
+  EXPECT_TRUE(boxes.empty());
+  EXPECT_EQ(rowsOnDisk(), (std::vector<Param>{{"TASA", "N", "3"}, {"NUEVO", "C", "x"}, {"OTRO", "N", "5"}}));
 }
 
 // Programs on two or more workstations write the same new parameter at the

@@ -6,6 +6,7 @@
 #include <signal.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <set>
 #include <stdexcept>
@@ -505,42 +506,120 @@ void eraseTableFiles(const std::string& base) {
     if (rt::UPPER(entry.path().filename().string()).rfind(rt::UPPER(base), 0) == 0) std::filesystem::remove(entry);
 }
 
-// A rebuild killed at each of its writes, flushes, renames, deletions and
-// links in turn: the next call finishes or undoes it, and then the table,
-// its memos and its index are all there and open normally.
-TEST_F(StructureTest, ARebuildKilledAtAnyStepLosesNothing) {
-  const Structure wanted = {{"CODE", "N", "6", "0"}, {"NAME", "C", "12", "0"}, {"NOTES", "M", "10", "0"}};
-  const Records expected = {{"1", "ANA", "first note"}, {"2", "BETO", ""}, {"3", "CARLA", "third\r\nnote"}};
+// Runs ACTUESTRUC of "clients" in another process killed at its Nth file
+// operation, for N = 1, 2, ... until a run ends by itself: `prepare` makes
+// the files before each run, `afterwards` looks at them after it.
+void killRebuildAtEachStep(const std::function<void()>& prepare, const std::function<void()>& afterwards) {
   int step = 1;
-  for (; step < 2000; ++step) {
+  for (; step < 4000; ++step) {
     SCOPED_TRACE("killed at step " + std::to_string(step));
     eraseTableFiles("clients");
-    // The earlier backup first: opening it would open the table's index.
-    makeTable("clients.BAK", {{"OLD", "C", "3", "0"}}, {{"old"}});
-    makeTable("clients", kClients, kClientRecords);
-    makeIndex("clients", "clients.cdx", "NAME", "NAME");
-    want(wanted);
+    prepare();
     ChildProcess rebuild([step](ChildProcess&) {
       CrashAt crash(step);
       host::Override crashing({.fileOps = &crash});
       qzv::ACTUESTRUC({rt::Value("clients")});
     });
     const int exitCode = rebuild.join();
-
-    actuestruc("clients");
-    EXPECT_TRUE(boxes.empty());
-    EXPECT_EQ(structureOf("clients.dbf"), wanted);
-    EXPECT_EQ(recordsOf("clients.dbf"), expected);
-    inOwnArea("clients", [] {
-      tables::ORDSETFOCUS(rt::Value("NAME"));
-      EXPECT_TRUE(tables::DBSEEK(rt::Value("CARLA")));
-    });
+    afterwards();
     if (exitCode != -1) {
       EXPECT_EQ(exitCode, 0);
       break;
     }
   }
   EXPECT_GT(step, 20) << "every step of a rebuild was tried";
+}
+
+// A rebuild killed at each of its writes, flushes, renames, deletions and
+// links in turn: the next call finishes or undoes it, and then the table,
+// its memos and its index are all there and open normally.
+TEST_F(StructureTest, ARebuildKilledAtAnyStepLosesNothing) {
+  const Structure wanted = {{"CODE", "N", "6", "0"}, {"NAME", "C", "12", "0"}, {"NOTES", "M", "10", "0"}};
+  const Records expected = {{"1", "ANA", "first note"}, {"2", "BETO", ""}, {"3", "CARLA", "third\r\nnote"}};
+  killRebuildAtEachStep(
+      [&] {
+        // The earlier backup first: opening it would open the table's index.
+        makeTable("clients.BAK", {{"OLD", "C", "3", "0"}}, {{"old"}});
+        makeTable("clients", kClients, kClientRecords);
+        makeIndex("clients", "clients.cdx", "NAME", "NAME");
+        want(wanted);
+      },
+      [&] {
+        actuestruc("clients");
+        EXPECT_TRUE(boxes.empty());
+        EXPECT_EQ(structureOf("clients.dbf"), wanted);
+        EXPECT_EQ(recordsOf("clients.dbf"), expected);
+        inOwnArea("clients", [] {
+          tables::ORDSETFOCUS(rt::Value("NAME"));
+          EXPECT_TRUE(tables::DBSEEK(rt::Value("CARLA")));
+        });
+      });
+}
+
+// The memo of the record with code `code`, of a length that varies.
+std::string noteOf(int code) { return "note of " + std::to_string(code) + std::string(size_t(code * 211 % 900), '.'); }
+
+// A rebuild killed at each of its file changes in turn, and then, before
+// any other call of ACTUESTRUC, another program opens the table through
+// ABREBASE, reads every memo and appends records, each reported written:
+// it gets the files of one generation, and the next rebuild keeps its
+// records. The old memo file holds values replaced since, so that its
+// blocks lie elsewhere than the copy's and a memo read through the other
+// generation's file shows.
+TEST_F(StructureTest, AnotherProgramAfterARebuildKilledAtAnyStepGetsOneGenerationAndKeepsItsRecords) {
+  const Structure wanted = {{"CODE", "N", "6", "0"}, {"NAME", "C", "12", "0"}, {"NOTES", "M", "10", "0"}};
+  constexpr int kRecords = 6;
+  constexpr int kAppended = 5;
+  answer = [](const gui::MessageBoxRecord&) { return gui::Answer::No; };
+  killRebuildAtEachStep(
+      [&] {
+        Records records;
+        for (int code = 1; code <= kRecords; ++code)
+          records.push_back({std::to_string(code), "N" + std::to_string(code), std::string(size_t(code * 97 % 700), 'x')});
+        makeTable("clients", kClients, records);
+        makeIndex("clients", "clients.cdx", "NAME", "NAME");
+        inOwnArea("clients", [] {
+          for (tables::DBGOTOP(); !tables::EOF_(); tables::DBSKIP(1))
+            tables::fieldPut("NOTES", rt::Value(noteOf(int(tables::fieldGet("CODE").num()))));
+        });
+        want(wanted);
+      },
+      [&] {
+        ChildProcess other([](ChildProcess&) {
+          if (!qzv::ABREBASE({rt::Value("clients"), rt::Value("CL")}).logical()) throw std::runtime_error("not opened");
+          int read = 0;
+          for (tables::DBGOTOP(); !tables::EOF_(); tables::DBSKIP(1), ++read) {
+            const int code = int(tables::fieldGet("CODE").num());
+            if (tables::fieldGet("NOTES").text() != noteOf(code))
+              throw std::runtime_error("the memo of record " + std::to_string(code) + " is another's");
+          }
+          if (read != kRecords) throw std::runtime_error(std::to_string(read) + " records read");
+          for (int code = 1001; code < 1001 + kAppended; ++code) {
+            if (!qzv::NAPPEND({}).logical()) throw std::runtime_error("not appended");
+            tables::fieldPut("CODE", rt::Value(code));
+            tables::fieldPut("NAME", rt::Value("N" + std::to_string(code)));
+            tables::fieldPut("NOTES", rt::Value(noteOf(code)));
+            tables::DBCOMMIT();
+          }
+          tables::DBCLOSEAREA();
+        });
+        EXPECT_EQ(other.join(), 0) << other.report();
+        actuestruc("clients");
+        EXPECT_TRUE(boxes.empty());
+        EXPECT_EQ(structureOf("clients.dbf"), wanted);
+        std::set<int> codes;
+        inOwnArea("clients", [&] {
+          for (tables::DBGOTOP(); !tables::EOF_(); tables::DBSKIP(1)) {
+            const int code = int(tables::fieldGet("CODE").num());
+            codes.insert(code);
+            EXPECT_EQ(tables::fieldGet("NOTES").text(), noteOf(code)) << "record " << code;
+          }
+        });
+        std::set<int> expected;
+        for (int code = 1; code <= kRecords; ++code) expected.insert(code);
+        for (int code = 1001; code < 1001 + kAppended; ++code) expected.insert(code);
+        EXPECT_EQ(codes, expected);
+      });
 }
 
 // An older rebuild stopped with the table file moved away: the old table

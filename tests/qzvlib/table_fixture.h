@@ -5,7 +5,9 @@
 
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "gui/message_box.h"
@@ -13,7 +15,35 @@
 #include "support/runtime_fixture.h"
 #include "support/temp_folder.h"
 #include "support/throwing_handler.h"
+#include "tables/child_process.h"
 #include "tables/tables.h"
+
+// Another program that opens `file` shared and holds the lock of record
+// `recno`, as a user editing that record does, from the making of the
+// object until it goes. Made while this process has the table closed, so
+// that the program shares none of its open files.
+class RecordLockHolder {
+ public:
+  RecordLockHolder(const std::string& file, long recno)
+      : program_([file, recno](ChildProcess& self) {
+          if (!tables::DBUSEAREA(true, file, "HOLDER", true)) throw std::runtime_error(file + " not opened");
+          tables::DBGOTO(recno);
+          if (!tables::RLOCK()) throw std::runtime_error("record not locked");
+          self.tellParent();
+          self.awaitParent();
+        }) {
+    program_.awaitChild();
+  }
+  ~RecordLockHolder() {
+    program_.tellChild();
+    EXPECT_EQ(program_.join(), 0) << program_.report();
+  }
+  RecordLockHolder(const RecordLockHolder&) = delete;
+  RecordLockHolder& operator=(const RecordLockHolder&) = delete;
+
+ private:
+  ChildProcess program_;
+};
 
 class TableTest : public RuntimeTest {
  protected:
@@ -67,6 +97,13 @@ class TableTest : public RuntimeTest {
     const int current = tables::SELECT();
     ASSERT_TRUE(tables::DBUSEAREA(true, file, alias, shared));
     tables::DBSELECTAREA(current);
+  }
+
+  // What another user may hold that keeps a new row out: its table lock, or
+  // its addition lock while it adds a row; each taken by a try in the
+  // current work area.
+  static std::vector<std::pair<const char*, bool (*)()>> appendObstacles() {
+    return {{"table lock", tables::FLOCK}, {"addition in progress", tables::lockAdditions}};
   }
 
   // Closes the work area of `alias`; the current work area stays as it was.

@@ -91,12 +91,45 @@ TEST_F(LocksTest, AnAppendLocksTheNewRecordAndReleasesTheOthers) {
   EXPECT_FALSE(RLOCK()) << "the new record is locked by its appender";
 }
 
+// The addition lock refuses only another user's addition lock: record and
+// table locks and appends stand beside it either way. Unlocking and
+// closing release it.
+TEST_F(LocksTest, TheAdditionLockRefusesOnlyAnotherAddition) {
+  ASSERT_TRUE(open("one", true));
+  ASSERT_TRUE(open("two", true));
+  DBSELECTAREA("one");
+  ASSERT_TRUE(lockAdditions());
+  EXPECT_TRUE(lockAdditions()) << "held already";
+  DBSELECTAREA("two");
+  EXPECT_FALSE(lockAdditions());
+  DBGOTO(1);
+  EXPECT_TRUE(RLOCK());
+  EXPECT_TRUE(DBAPPEND());
+  DBUNLOCK();
+  EXPECT_TRUE(FLOCK());
+  DBSELECTAREA("one");
+  DBUNLOCK();
+  DBSELECTAREA("two");
+  DBUNLOCK();
+  ASSERT_TRUE(lockAdditions()) << "DBUNLOCK released it";
+  DBSELECTAREA("one");
+  EXPECT_FALSE(lockAdditions());
+  DBSELECTAREA("two");
+  unlockAdditions();
+  DBSELECTAREA("one");
+  ASSERT_TRUE(lockAdditions()) << "unlockAdditions released it";
+  DBCLOSEAREA();
+  DBSELECTAREA("two");
+  EXPECT_TRUE(lockAdditions()) << "closing released it";
+}
+
 TEST_F(LocksTest, AnExclusiveTableGrantsEveryLock) {
   ASSERT_TRUE(open("one", false));
   EXPECT_TRUE(FLOCK());
   EXPECT_TRUE(RLOCK());
   DBGOTO(0);
   EXPECT_TRUE(RLOCK()) << "even at the end";
+  EXPECT_TRUE(lockAdditions());
   EXPECT_TRUE(DBAPPEND());
   EXPECT_FALSE(rt::netErr());
 }
