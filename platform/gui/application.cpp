@@ -132,5 +132,6 @@ void processMessages() {
 
 int desktopWidth() { return QGuiApplication::primaryScreen()->geometry().width(); }
 int desktopHeight() { return QGuiApplication::primaryScreen()->geometry().height(); }
+int availableDesktopWidth() { return QGuiApplication::primaryScreen()->availableGeometry().width(); }
 
 }  // namespace gui

@@ -65,5 +65,8 @@ void processMessages();
 // GETDESKTOPWIDTH / GETDESKTOPHEIGHT: the whole primary screen in pixels.
 int desktopWidth();
 int desktopHeight();
+// The width of the primary screen that windows may take: the whole width
+// but what the desktop's own panels keep.
+int availableDesktopWidth();
 
 }  // namespace gui
