@@ -32,9 +32,10 @@ namespace {
 constexpr int kFrameAllowanceWidth = 12;
 constexpr int kFrameAllowanceHeight = 36;
 constexpr int kMemoLines = 5;
-// Room beside the title on the caption bar: the window's icon and the
-// window manager's buttons.
-constexpr int kCaptionButtonsAllowance = 80;
+// Room beside the title on the caption bar: the window's icon, the window
+// manager's buttons (a minimise, a maximise and a close box at the most)
+// and their margins.
+constexpr int kCaptionButtonsAllowance = 120;
 
 bool isNumberText(const std::string& text) {
   bool digit = false;
@@ -258,8 +259,11 @@ std::optional<std::vector<std::optional<rt::Value>>> recordForm(const std::strin
                        QSize(whole->contentsMargins().left() + whole->contentsMargins().right(),
                              whole->contentsMargins().top() + whole->contentsMargins().bottom() +
                                  whole->spacing() + buttons->sizeHint().height());
-  // Never narrower than its title, which the caption bar would cut.
-  const int titleWidth = QFontMetrics(QApplication::font()).horizontalAdvance(titleToQt(title)) + kCaptionButtonsAllowance;
+  // Never narrower than its title, which the caption bar would cut; caption
+  // bars mostly write it in bold.
+  QFont captionFont = QApplication::font();
+  captionFont.setBold(true);
+  const int titleWidth = QFontMetrics(captionFont).horizontalAdvance(titleToQt(title)) + kCaptionButtonsAllowance;
   const QSize outer(std::min(std::max(wanted.width() + kFrameAllowanceWidth, titleWidth), screen.width()),
                     std::min(wanted.height() + kFrameAllowanceHeight, screen.height()));
   window->setOuterGeometry(QRect(screen.topLeft(), outer));

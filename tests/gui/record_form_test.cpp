@@ -93,8 +93,11 @@ TEST_F(RecordFormTest, ANarrowFormIsAtLeastAsWideAsItsTitle) {
   driver.when("ABM2", [] { click("ABM2", "Exit"); });
   gui::tableEditor("tiny");
   EXPECT_TRUE(driver.done());
-  const int iconAndCloseBox = 60;
-  EXPECT_GE(formWidth, QFontMetrics(QApplication::font()).horizontalAdvance(title) + iconAndCloseBox) << title.toStdString();
+  // The title in bold beside an icon and three caption buttons of at
+  // least 24 pixels each, as a common desktop theme draws them.
+  QFont bold = QApplication::font();
+  bold.setBold(true);
+  EXPECT_GE(formWidth, QFontMetrics(bold).horizontalAdvance(title) + 4 * 24) << title.toStdString();
 }
 
 }  // namespace
