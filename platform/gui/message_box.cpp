@@ -96,8 +96,9 @@ class LinesBox : public QMessageBox {
     const int height =
         layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(width) : layout()->totalMinimumSize().height();
     setFixedSize(width, height);
-    // The label's change asked for a new layout, which Qt would size its
-    // own way again.
+    // Laid out now: the label's change asked for a new layout, which Qt
+    // would size its own way again, so that request goes.
+    layout()->activate();
     QCoreApplication::removePostedEvents(this, QEvent::LayoutRequest);
   }
 
