@@ -67,6 +67,26 @@ std::vector<std::string> cutIntoLines(const std::string& text) {
   return lines;
 }
 
+// A line that the screen cannot hold beside the box's margins, cut into
+// rows of at most `width` characters: at the last blank that keeps a row
+// within the width (the blank goes), else right at the width. A line that
+// fits is its one row.
+std::vector<std::string> rowsOf(const std::string& line, size_t width) {
+  std::vector<std::string> rows;
+  std::string rest = line;
+  while (rest.size() > width) {
+    const size_t blank = rest.rfind(' ', width);
+    const size_t cut = blank == std::string::npos || blank == 0 ? width : blank;
+    rows.push_back(rest.substr(0, cut));
+    rest.erase(0, cut == blank ? cut + 1 : cut);
+  }
+  rows.push_back(rest);
+  return rows;
+}
+
+// The characters a row may hold in a box no wider than the screen's room.
+size_t rowWidthWithin(long room) { return size_t(std::max(1L, (room - kTextMargin) * 10 / kTextTenthsPerChar)); }
+
 // "text1" to "text9", then "text*" as the one-character STR of 10 writes it;
 // later lines, beyond what hosts may pass, get their full number so that
 // every label keeps a name of its own.
@@ -103,15 +123,24 @@ Layout layoutFor(const rt::Array& lines, const rt::Array& captions) {
   return box;
 }
 
-void defineLineLabel(const std::string& line, size_t number, long windowWidth) {
-  const long tenths = kTextTenthsPerChar * long(line.size());
+// The label of line `number` shows its rows one below the other, from the
+// row step `firstRow` on (both counted from 1).
+void defineLineLabel(const std::vector<std::string>& rows, size_t number, size_t firstRow, long windowWidth) {
+  size_t widest = 0;
+  std::string caption;
+  for (const std::string& row : rows) {
+    widest = std::max(widest, row.size());
+    if (&row != &rows.front()) caption += '\n';
+    caption += row;
+  }
+  const long tenths = kTextTenthsPerChar * long(widest);
   gui::LabelSpec label;
   label.name = labelName(number);
-  label.caption = line;
+  label.caption = caption;
   label.col = int(roundedQuotient(10 * windowWidth - tenths, 20));
-  label.row = int(kLineHeight * long(number) - kLabelRaise);
+  label.row = int(kLineHeight * long(firstRow) - kLabelRaise);
   label.width = int(tenths / 10);
-  label.height = kLabelHeight;
+  label.height = kLabelHeight + int(kLineHeight * long(rows.size() - 1));
   label.font = {kFont, 10};
   label.centered = true;
   gui::defineLabel(label);
@@ -150,8 +179,16 @@ rt::Value WALERT(const rt::Args& args) {
                               : captionsGiven       ? texts.titleWithCaptions
                                                     : texts.titleWithoutCaptions;
 
+    // The box never grows beyond the screen: a line too long for it is
+    // shown in rows, and the box is laid out over the rows.
     const std::vector<std::string> lines = cutIntoLines(text);
-    const Layout box = layoutFor(rt::Array(lines.begin(), lines.end()), captions);
+    std::vector<std::vector<std::string>> rowsOfLines;
+    rt::Array rows;
+    for (const std::string& line : lines) {
+      rowsOfLines.push_back(rowsOf(line, rowWidthWithin(gui::availableDesktopWidth())));
+      rows.insert(rows.end(), rowsOfLines.back().begin(), rowsOfLines.back().end());
+    }
+    const Layout box = layoutFor(rows, captions);
 
     gui::setInteractiveClose(0);
     // Shared with the actions, which live as long as the window does.
@@ -177,7 +214,8 @@ rt::Value WALERT(const rt::Args& args) {
     rt::declarePrivate("OWALERT", gui::getFormObject(kWindow));
     gui::defineAnyKey(kWindow, "ESCAPE", dismiss);
 
-    for (size_t k = 1; k <= lines.size(); ++k) defineLineLabel(lines[k - 1], k, box.windowWidth);
+    for (size_t k = 1, firstRow = 1; k <= lines.size(); firstRow += rowsOfLines[k - 1].size(), ++k)
+      defineLineLabel(rowsOfLines[k - 1], k, firstRow, box.windowWidth);
 
     const size_t buttons = std::min(captions.size(), kMaxButtons);
     for (size_t k = 1; k <= buttons; ++k) {

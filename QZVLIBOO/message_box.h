@@ -26,7 +26,11 @@ namespace qzv {
 // cText: lines separated by ";", each trimmed, an empty or blank inner line
 // shown as one blank; NIL gives one empty line. Lines after the tenth are
 // shown too, below it, in labels "text11", "text12", ... (the first ten are
-// "text1" to "text9" and "text*").
+// "text1" to "text9" and "text*"). The box is never wider than the
+// screen's width that windows may take: a line too long for it is shown in
+// rows below one another, cut at blanks (or, for a longer word, at the
+// row's width), its label's text holding the rows separated by line feeds,
+// and the lines after it move down by as many rows.
 // aCaptions: the button captions, each a text whose first character becomes
 // the access key; NIL or an empty array gives the one button "OK". Captions
 // after the fifth get no button but still widen the window.

@@ -134,14 +134,16 @@ namespace {
 
 // A program that never started the toolkit has no screen, nor has a
 // display without one: an empty rectangle then, whose sizes are 0.
-QRect primaryScreenGeometry() {
+QRect primaryScreenGeometry(bool available) {
   const QScreen* screen = QGuiApplication::primaryScreen();
-  return screen ? screen->geometry() : QRect();
+  if (!screen) return QRect();
+  return available ? screen->availableGeometry() : screen->geometry();
 }
 
 }  // namespace
 
-int desktopWidth() { return primaryScreenGeometry().width(); }
-int desktopHeight() { return primaryScreenGeometry().height(); }
+int desktopWidth() { return primaryScreenGeometry(false).width(); }
+int desktopHeight() { return primaryScreenGeometry(false).height(); }
+int availableDesktopWidth() { return primaryScreenGeometry(true).width(); }
 
 }  // namespace gui

@@ -67,5 +67,8 @@ void processMessages();
 // host, or the display has none). Never a failure.
 int desktopWidth();
 int desktopHeight();
+// The width of the primary screen that windows may take: the whole width
+// but what the desktop's own panels keep.
+int availableDesktopWidth();
 
 }  // namespace gui

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "gui/event_guard.h"
+#include "gui/logical_words.h"
 #include "gui/qt_text.h"
 #include "runtime/error.h"
 #include "runtime/settings.h"
@@ -23,10 +24,7 @@ constexpr size_t kKeptRows = 2048;
 // a memo's first line.
 QString cellText(const rt::Value& value) {
   if (value.isDate() && value.date().empty()) return {};
-  if (value.isLogical()) {
-    const bool spanish = rt::settings().language == "ES";
-    return toQt(value.logical() ? (spanish ? "S\xED" : "Yes") : "No");
-  }
+  if (value.isLogical()) return toQt(logicalWord(value.logical()));
   std::string text = rt::TRANSFORM(value, "");
   return toQt(text.substr(0, text.find_first_of("\r\n")));
 }

@@ -10,6 +10,7 @@
 #include "gui/status_bar.h"
 #include "gui/tool_tips.h"
 #include "gui/widgets.h"
+#include "gui/window_owner.h"
 #include "gui/window_state.h"
 #include "os/files.h"
 #include "runtime/dates.h"
@@ -72,8 +73,10 @@ QIcon loadIcon(const std::string& icon) {
   return QIcon(path);
 }
 
-Qt::WindowFlags windowFlags(const WindowSpec& definition) {
-  Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+// A window with an owner is a dialog to Qt: only then does Qt tell the
+// window manager its owner, which keeps it above that window.
+Qt::WindowFlags windowFlags(const WindowSpec& definition, const QWidget* owner) {
+  Qt::WindowFlags flags = (owner ? Qt::Dialog : Qt::Window) | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
   if (definition.systemMenu) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
   if (definition.systemMenu && definition.minimizeBox) flags |= Qt::WindowMinimizeButtonHint;
   if (definition.systemMenu && definition.maximizeBox && definition.sizable) flags |= Qt::WindowMaximizeButtonHint;
@@ -81,8 +84,12 @@ Qt::WindowFlags windowFlags(const WindowSpec& definition) {
   return flags;
 }
 
+// A child window belongs to the host's main window, a modal window to the
+// window the user works in when it is defined (else the main window too).
 QWidget* ownerOfNewWindow(WindowKind kind) {
   if (kind == WindowKind::Main) return nullptr;
+  if (kind == WindowKind::Modal)
+    if (WindowWidget* active = activeDefinedWindow()) return active;
   for (auto& window : liveWindows())
     if (window->definition.kind == WindowKind::Main && window->widget) return window->widget;
   return nullptr;
@@ -122,7 +129,8 @@ void defineWindow(const WindowSpec& definition) {
 
   auto state = std::make_shared<WindowState>();
   state->definition = definition;
-  auto* widget = new WindowWidget(state, ownerOfNewWindow(definition.kind), windowFlags(definition));
+  QWidget* owner = ownerOfNewWindow(definition.kind);
+  auto* widget = new WindowWidget(state, owner, windowFlags(definition, owner));
   widget->setAttribute(Qt::WA_DeleteOnClose, false);
   widget->setObjectName(toQt(definition.name));
   widget->setWindowTitle(titleToQt(definition.title));

@@ -1,5 +1,7 @@
 // The toolkit's file-open dialog (GETFILE): asks the user for one existing
 // file, owned by the active window, and leaves the working folder as it was.
+// Its files' dates are written in the interface's language, and its columns
+// are as wide as what they show.
 //
 // A responder answers every dialog instead of a person and sees what was
 // asked; tests put one in through the host unit (host::Override) so that

@@ -1,11 +1,16 @@
 #include "gui/message_box.h"
 
 #include <QApplication>
+#include <QLabel>
+#include <QLayout>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+#include <algorithm>
 
 #include "gui/event_guard.h"
 #include "gui/qt_text.h"
+#include "gui/window_owner.h"
 #include "gui/window_title.h"
 #include "gui/window_state.h"
 
@@ -26,6 +31,88 @@ QString boxText(const std::string& text) {
   return result;
 }
 
+// Qt fits a box's text into a width of its own choosing and wraps it
+// there. A box shows its lines as given instead: as wide as its longest
+// line, wrapped only where the screen cannot hold a line. It opens over its
+// owner, on the screen when it has none.
+class LinesBox : public QMessageBox {
+ public:
+  using QMessageBox::QMessageBox;
+
+  // Sized and placed before it shows, so that the window manager is told
+  // where it goes as it maps it.
+  int exec() override {
+    fitToLines();
+    placeOverOwner();
+    return QMessageBox::exec();
+  }
+
+ protected:
+  // Qt sizes the box again as it shows and at each new layout of it.
+  void showEvent(QShowEvent* event) override {
+    const QSize before = size();
+    QMessageBox::showEvent(event);
+    fitToLines();
+    if (size() != before) placeOverOwner();
+  }
+  bool event(QEvent* event) override {
+    const bool handled = QMessageBox::event(event);
+    if (event->type() == QEvent::LayoutRequest && isVisible()) {
+      const QSize before = size();
+      fitToLines();
+      if (size() != before) placeOverOwner();
+    }
+    return handled;
+  }
+
+ private:
+  QWidget* owner() const { return parentWidget() ? parentWidget()->window() : nullptr; }
+  // The screen's room for windows, but a few pixels along its edges: frames
+  // are not all as wide as the owner's, nor all placed exactly.
+  QRect screenRoom() const {
+    const int margin = 8;
+    return (owner() ? owner()->screen() : QGuiApplication::primaryScreen())
+        ->availableGeometry()
+        .marginsRemoved(QMargins(margin, margin, margin, margin));
+  }
+  // The window manager's frame of the box, as much as its owner's takes.
+  QSize frameExtra() const {
+    if (!owner()) return {};
+    return owner()->frameGeometry().size() - owner()->size();
+  }
+
+  void fitToLines() {
+    auto* label = findChild<QLabel*>("qt_msgbox_label");
+    if (!label) return;
+    const int room = screenRoom().width() - frameExtra().width();
+    label->setWordWrap(false);
+    layout()->activate();
+    int width = layout()->totalMinimumSize().width();
+    if (width > room) {
+      label->setWordWrap(true);
+      layout()->activate();
+      width = room;
+    }
+    const int height =
+        layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(width) : layout()->totalMinimumSize().height();
+    setFixedSize(width, height);
+    // Laid out now: the label's change asked for a new layout, which Qt
+    // would size its own way again, so that request goes.
+    layout()->activate();
+    QCoreApplication::removePostedEvents(this, QEvent::LayoutRequest);
+  }
+
+  void placeOverOwner() {
+    const QRect room = screenRoom();
+    const QSize outer = size() + frameExtra();
+    const QPoint centre = owner() ? owner()->frameGeometry().center() : room.center();
+    QPoint corner = centre - QPoint(outer.width() / 2, outer.height() / 2);
+    corner.setX(std::clamp(corner.x(), room.left(), std::max(room.left(), room.right() + 1 - outer.width())));
+    corner.setY(std::clamp(corner.y(), room.top(), std::max(room.top(), room.bottom() + 1 - outer.height())));
+    move(corner);
+  }
+};
+
 QMessageBox::Icon iconOf(MessageBoxKind kind) {
   switch (kind) {
     case MessageBoxKind::Box: return QMessageBox::NoIcon;
@@ -39,8 +126,7 @@ QMessageBox::Icon iconOf(MessageBoxKind kind) {
 
 Answer showDialog(const MessageBoxRecord& box) {
   requireInitialized("MSGBOX");
-  QMessageBox dialog(iconOf(box.kind), titleToQt(box.title), boxText(box.text), QMessageBox::NoButton,
-                     QApplication::activeWindow());
+  LinesBox dialog(iconOf(box.kind), titleToQt(box.title), boxText(box.text), QMessageBox::NoButton, activeWindow());
   dialog.setTextFormat(Qt::PlainText);
   dialog.setWindowModality(Qt::ApplicationModal);
   const ToolkitTexts& texts = toolkitTexts();

@@ -1,7 +1,9 @@
 // The toolkit's message boxes: application-modal dialogs owned by the
-// active window (none before the first window exists), with an empty title
-// unless one is given. The text is shown as it stands: lines break at
-// carriage return and line feed only (a ";" is a plain character).
+// active window (none before the first window is shown), opened over it and
+// kept above it by the window manager, with an empty title unless one is
+// given. The text is shown as it stands: lines break at carriage return and
+// line feed only (a ";" is a plain character); the box is as wide as its
+// longest line, and only a line wider than the screen wraps.
 //
 // A responder answers every box instead of a person and sees its kind,
 // title and text; tests put one in through the host unit (host::Override)

@@ -167,7 +167,7 @@ void setControlProperty(WindowState& window, ControlState& control, const std::s
     return;
   }
   QWidget* widget = control.widget;
-  if (property == "ENABLED") widget->setEnabled(value.logical("SETPROPERTY"));
+  if (property == "ENABLED") setControlEnabled(widget, value.logical("SETPROPERTY"));
   else if (property == "VISIBLE") widget->setVisible(value.logical("SETPROPERTY"));
   else if (property == "FONTCOLOR")
     setPaletteColor(widget, {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}, colorArgument(value, "SETPROPERTY"));

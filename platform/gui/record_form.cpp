@@ -12,10 +12,12 @@
 #include <algorithm>
 
 #include "gui/event_guard.h"
+#include "gui/logical_words.h"
 #include "gui/message_box.h"
 #include "gui/qt_text.h"
 #include "gui/table_editor.h"
 #include "gui/widgets.h"
+#include "gui/window_owner.h"
 #include "gui/window_state.h"
 #include "gui/windows.h"
 #include "runtime/dates.h"
@@ -30,6 +32,10 @@ namespace {
 constexpr int kFrameAllowanceWidth = 12;
 constexpr int kFrameAllowanceHeight = 36;
 constexpr int kMemoLines = 5;
+// Room beside the title on the caption bar: the window's icon, the window
+// manager's buttons (a minimise, a maximise and a close box at the most)
+// and their margins.
+constexpr int kCaptionButtonsAllowance = 120;
 
 bool isNumberText(const std::string& text) {
   bool digit = false;
@@ -63,10 +69,9 @@ std::optional<rt::Value> fieldValue(const FormField& field, const std::string& e
       return rt::Value(date);
     }
     case 'L': {
-      const std::string upper = rt::UPPER(text);
-      if (upper == "T" || upper == ".T." || upper == "Y" || upper == "S") return rt::Value(true);
-      if (upper.empty() || upper == "F" || upper == ".F." || upper == "N") return rt::Value(false);
-      return std::nullopt;
+      const std::optional<bool> logical = logicalFromWord(text);
+      if (!logical) return std::nullopt;
+      return rt::Value(*logical);
     }
     default: return rt::Value(entered);
   }
@@ -155,7 +160,7 @@ QWidget* fieldBox(const FormField& field, const std::string& shown, QWidget* par
 
 // The screen the form opens on: that of the window the user works in.
 QRect availableScreen() {
-  QWidget* active = QApplication::activeWindow();
+  QWidget* active = activeWindow();
   QScreen* screen = active ? active->screen() : QGuiApplication::primaryScreen();
   return screen->availableGeometry();
 }
@@ -178,7 +183,7 @@ std::string formText(const FormField& field, const rt::Value& value) {
     case 'N':
     case 'F': return rt::ALLTRIM(rt::STR(value));
     case 'D': return value.date().empty() ? "" : rt::DTOC(value.date());
-    case 'L': return value.logical() ? "T" : "F";
+    case 'L': return logicalWord(value.logical());
     default: return value.isText() ? value.text() : rt::TRANSFORM(value, "");
   }
 }
@@ -254,7 +259,12 @@ std::optional<std::vector<std::optional<rt::Value>>> recordForm(const std::strin
                        QSize(whole->contentsMargins().left() + whole->contentsMargins().right(),
                              whole->contentsMargins().top() + whole->contentsMargins().bottom() +
                                  whole->spacing() + buttons->sizeHint().height());
-  const QSize outer(std::min(wanted.width() + kFrameAllowanceWidth, screen.width()),
+  // Never narrower than its title, which the caption bar would cut; caption
+  // bars mostly write it in bold.
+  QFont captionFont = QApplication::font();
+  captionFont.setBold(true);
+  const int titleWidth = QFontMetrics(captionFont).horizontalAdvance(titleToQt(title)) + kCaptionButtonsAllowance;
+  const QSize outer(std::min(std::max(wanted.width() + kFrameAllowanceWidth, titleWidth), screen.width()),
                     std::min(wanted.height() + kFrameAllowanceHeight, screen.height()));
   window->setOuterGeometry(QRect(screen.topLeft(), outer));
   if (!fields.empty()) boxes->focus(0);

@@ -5,8 +5,9 @@
 // The field boxes are Qt widgets named after their fields (a one-line box,
 // a multi-line box for a memo) and live outside the toolkit's names, so
 // that no field name can collide with the form's own toolkit controls, the
-// buttons "OK" and "Cancel". The form never grows beyond the screen it is
-// shown on: the boxes scroll where they don't fit. Enter moves to the next
+// buttons "OK" and "Cancel". The form is at least as wide as its
+// title and never grows beyond the screen it is shown on: the boxes scroll
+// where they don't fit. Enter moves to the next
 // field and accepts on the last; in a memo's box Enter breaks the line.
 #pragma once
 
@@ -31,7 +32,8 @@ std::vector<FormField> tableFields();
 
 // How a field's value reads in its box: a text without its trailing
 // blanks, a number (numeric or floating field) without blanks, an empty
-// date as nothing, a logical as T or F, a memo whole.
+// date as nothing, a logical as the browse shows it (logicalWord), a memo
+// whole.
 std::string formText(const FormField& field, const rt::Value& value);
 
 // Names of the form's parts.

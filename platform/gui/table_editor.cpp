@@ -13,6 +13,7 @@
 #include "gui/qt_text.h"
 #include "gui/record_form.h"
 #include "gui/table_browse.h"
+#include "gui/window_owner.h"
 #include "gui/window_state.h"
 #include "gui/windows.h"
 #include "runtime/error.h"
@@ -98,7 +99,7 @@ std::string cellText(const rt::Value& value) {
 void printWithSystemDialog(const std::string& title, const std::string& listing) {
   QPrinter printer;
   printer.setDocName(toQt(title));
-  QPrintDialog dialog(&printer, QApplication::activeWindow());
+  QPrintDialog dialog(&printer, activeWindow());
   if (dialog.exec() != QDialog::Accepted) return;
   QTextDocument document;
   document.setDefaultFont(QFont("Liberation Mono", 9));

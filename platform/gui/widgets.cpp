@@ -12,6 +12,7 @@
 #include "gui/event_guard.h"
 #include "gui/qt_text.h"
 #include "gui/status_bar.h"
+#include "gui/window_owner.h"
 #include "gui/window_state.h"
 #include "runtime/text.h"
 
@@ -49,6 +50,11 @@ void WindowWidget::moveEvent(QMoveEvent* event) {
   // the frame moves the client area off the frame's corner: the move that
   // follows is when the frame is known, however long the machine took.
   fitOuterSize();
+}
+
+void WindowWidget::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() == QEvent::ActivationChange && isActiveWindow()) noteActivation(this);
 }
 
 void WindowWidget::closeEvent(QCloseEvent* event) {
@@ -103,6 +109,11 @@ bool WindowWidget::eventFilter(QObject* watched, QEvent* event) {
   return false;
 }
 
+void setControlEnabled(QWidget* control, bool enabled) {
+  if (!enabled && control->window()->focusWidget() == control) control->clearFocus();
+  control->setEnabled(enabled);
+}
+
 TextBox::TextBox(TextBoxKind kind, QWidget* parent) : QLineEdit(parent), kind_(kind) {
   if (kind_ != TextBoxKind::Plain) connect(this, &QLineEdit::textChanged, this, [this] { normalize(); });
 }
@@ -146,12 +157,16 @@ void GroupBox::paintEvent(QPaintEvent* event) {
   // Without a caption the style still draws the frame some rows below the
   // box's top, as if room were kept for one; the frame is drawn that much
   // higher, so that its top edge runs along the box's top.
-  frame.rect = rect().adjusted(0, -frameDrop(frame), 0, 0);
+  const QMargins lines = frameLines(frame);
+  frame.rect = rect().adjusted(0, -lines.top(), 0, 0);
   QPainter painter(this);
   style()->drawPrimitive(QStyle::PE_FrameGroupBox, &frame, &painter, this);
+  // The style tints and shades the inside of its frame; the inside takes
+  // exactly the colour the box stands on, its lines alone stay.
+  painter.fillRect(frame.rect.marginsRemoved(lines + QMargins(1, 1, 1, 1)), palette().color(QPalette::Window));
 }
 
-int GroupBox::frameDrop(QStyleOptionFrame frame) const {
+QMargins GroupBox::frameLines(QStyleOptionFrame frame) const {
   QImage probe(32, 32, QImage::Format_ARGB32_Premultiplied);
   probe.fill(Qt::transparent);
   frame.rect = probe.rect();
@@ -159,10 +174,16 @@ int GroupBox::frameDrop(QStyleOptionFrame frame) const {
     QPainter painter(&probe);
     style()->drawPrimitive(QStyle::PE_FrameGroupBox, &frame, &painter, this);
   }
-  for (int y = 0; y < probe.height(); ++y)
-    for (int x = 0; x < probe.width(); ++x)
-      if (qAlpha(probe.pixel(x, y)) != 0) return y;
-  return 0;
+  const int middle = probe.width() / 2;
+  const auto painted = [&probe](int x, int y) { return qAlpha(probe.pixel(x, y)) != 0; };
+  int left = 0, right = probe.width() - 1, top = 0, bottom = probe.height() - 1;
+  while (left < middle && !painted(left, middle)) ++left;
+  while (right > middle && !painted(right, middle)) --right;
+  while (top < middle && !painted(middle, top)) ++top;
+  while (bottom > middle && !painted(middle, bottom)) --bottom;
+  // A style that paints nothing there draws no lines to keep.
+  if (left == middle || top == middle) return {};
+  return {left, top, probe.width() - 1 - right, probe.height() - 1 - bottom};
 }
 
 ClickableLabel::ClickableLabel(const QString& text, QWidget* parent) : QLabel(parent) {

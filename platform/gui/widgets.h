@@ -37,6 +37,7 @@ class WindowWidget : public QWidget {
   void fitOuterSize();
 
  protected:
+  void changeEvent(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void moveEvent(QMoveEvent* event) override;
@@ -48,6 +49,12 @@ class WindowWidget : public QWidget {
   QSize outerSize_;
   bool fitted_ = false;
 };
+
+// Enables or disables a control. Disabling the control that holds its
+// window's focus leaves the window without a focused control instead of
+// handing the focus on: the next control (a text box showing its whole text
+// selected) never seems to be where the user typed.
+void setControlEnabled(QWidget* control, bool enabled);
 
 // A text box: upper-cases or keeps only digits as it is edited (typed or
 // pasted), selects its whole text when it gets the focus other than by the
@@ -80,9 +87,11 @@ class GroupBox : public QGroupBox {
   void paintEvent(QPaintEvent* event) override;
 
  private:
-  // The rows above the first one the style paints of a frame drawn in a
-  // box of its own; 0 when it paints nothing.
-  int frameDrop(QStyleOptionFrame frame) const;
+  // Where the style's frame drawn in a box of its own runs: the rows and
+  // columns between each edge of the box and the frame's line (the top
+  // margin is the room the style keeps for a caption); none when it paints
+  // nothing.
+  QMargins frameLines(QStyleOptionFrame frame) const;
 };
 
 // A label of the toolkit: its text is shown exactly as given, never taken

@@ -62,6 +62,18 @@ void stopWindowServices(WindowState& window) {
   }
 }
 
+// Qt deletes a window with its owner: the windows a released window owns
+// pass to its own owner and stay as they were.
+void handOverOwnedWindows(QWidget* owner) {
+  for (auto& window : liveWindows()) {
+    QWidget* owned = window->widget;
+    if (!owned || owned->parentWidget() != owner) continue;
+    const bool visible = owned->isVisible();
+    owned->setParent(owner->parentWidget(), owned->windowFlags());
+    if (visible) owned->show();
+  }
+}
+
 void forgetWindow(WindowState& window) {
   auto& windows = liveWindows();
   for (auto it = windows.begin(); it != windows.end(); ++it)
@@ -243,6 +255,7 @@ void releaseWindowState(WindowState& window) {
   stopWindowServices(window);
   forgetWindow(window);
   if (window.widget) {
+    handOverOwnedWindows(window.widget);
     window.widget->hide();
     window.widget->deleteLater();
   }

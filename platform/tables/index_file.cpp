@@ -95,6 +95,21 @@ void rememberTags(const std::string& path, const std::string& version, int64_t g
   known[path] = KnownTags{version, generation, tags};
 }
 
+// A read transaction over the statements of an open, ended however the
+// open ends; a statement that fails ends it too, which the end allows.
+class OpeningRead {
+ public:
+  explicit OpeningRead(sqlite3* db) : db_(db) { sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr); }
+  ~OpeningRead() {
+    if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+  }
+  OpeningRead(const OpeningRead&) = delete;
+  OpeningRead& operator=(const OpeningRead&) = delete;
+
+ private:
+  sqlite3* db_;
+};
+
 // Whether the file system of `path` has no room left for data or for a new
 // file: SQLite reports a journal it cannot make as a file it cannot open.
 bool diskFull(const std::string& path) {
@@ -206,9 +221,15 @@ IndexFile::IndexFile(const std::string& name, const Found& found, bool create, U
     // every computer of a shared folder.
     if (!exists || (create && found.size == 0)) exec(indexSchemaSql().c_str());
     else version_ = found.version;
-    // A file this process read sound before, unchanged since, is not looked at again.
-    if (!knowsVersion(path_, version_) && !checkIndexSchema(db_, name_)) fail("not an index file");
-    load();
+    {
+      // One read of the file for its schema, state and tags: each statement
+      // on its own would take and drop the file's lock and check that its
+      // cache is current again.
+      OpeningRead read(db_);
+      // A file this process read sound before, unchanged since, is not looked at again.
+      if (!knowsVersion(path_, version_) && !checkIndexSchema(db_, name_)) fail("not an index file");
+      load();
+    }
     // A file made by an older engine keeps a write-ahead log, which other
     // computers cannot share; it changes to the rollback journal when this
     // process has the table to itself, its log written back first.

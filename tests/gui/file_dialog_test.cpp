@@ -2,11 +2,15 @@
 
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QHeaderView>
+#include <QTreeView>
 #include <filesystem>
 #include <fstream>
 
 #include "gui_fixture.h"
 #include "host/host.h"
+#include "runtime/settings.h"
+#include "support/process_until.h"
 #include "support/temp_folder.h"
 #include "support/window_driver.h"
 
@@ -58,6 +62,38 @@ TEST_F(FileDialogTest, TheDialogOpensInTheFolderWithItsTypesAndCancelGivesNoFile
   EXPECT_EQ(directory.toStdString(), (before / "Datos").string());
   EXPECT_EQ(filters, QStringList{"BASES DE DATOS (*.DBF)"});
   EXPECT_EQ(std::filesystem::current_path(), before);
+}
+
+TEST_F(FileDialogTest, DatesAreInTheInterfacesLanguageAndColumnsFitWhatTheyShow) {
+  rt::settings().language = "ES";
+  std::ofstream("CLIENTES.DBF") << std::string(420, 'x');
+  const QDateTime modified(QDate(2023, 12, 17), QTime(10, 30));
+  {
+    QFile file("CLIENTES.DBF");
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.setFileTime(modified, QFileDevice::FileModificationTime));
+  }
+  QString date;
+  bool fitting = true;
+  withDialog({.title = "T", .types = {{"BASES DE DATOS", "*.DBF"}}}, [&](QFileDialog& dialog) {
+    dialog.setDirectory(QString::fromStdString(folder.path().string()));
+    auto* view = dialog.findChild<QTreeView*>("treeView");
+    ASSERT_NE(view, nullptr);
+    dialog.setViewMode(QFileDialog::Detail);
+    QModelIndex row;
+    processUntil([&] {
+      row = view->model()->index(0, 0, view->rootIndex());
+      return row.isValid() && !row.siblingAtColumn(3).data().toString().isEmpty();
+    });
+    date = row.siblingAtColumn(3).data().toString();
+    processFor(std::chrono::milliseconds(100));
+    for (int column = 1; column < view->header()->count(); ++column)
+      fitting = fitting && view->header()->sectionSize(column) >
+                               view->fontMetrics().horizontalAdvance(row.siblingAtColumn(column).data().toString());
+    dialog.reject();
+  });
+  EXPECT_EQ(date, QLocale(QLocale::Spanish).toString(modified, QLocale::ShortFormat));
+  EXPECT_TRUE(fitting) << "a column is narrower than what it shows";
 }
 
 TEST_F(FileDialogTest, AChosenFileComesBackAsItsPathInWhateverCaseItIsNamed) {

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPixmap>
 #include <QTest>
+#include <algorithm>
 #include <functional>
 #include <ostream>
 #include <vector>
@@ -308,6 +309,38 @@ TEST_F(MessageBoxTest, LinesBeyondTheTenthAreShownBelowIt) {
   EXPECT_EQ(std::vector<std::string>(names.begin() + 9, names.end()),
             (std::vector<std::string>{"text*", "text11", "text12", "Button_1"}));
   EXPECT_EQ(seen_.controls[11], label("text12", 67, 214, 16, "12"));
+}
+
+TEST_F(MessageBoxTest, ALineWiderThanTheScreenIsShownInRowsAndTheBoxFitsTheScreen) {
+  // 280 characters: 8.1 x 280 + 30 pixels would pass any screen's width.
+  std::string longLine;
+  while (longLine.size() < 280) longLine += "importe ";
+  longLine.resize(280);
+  EXPECT_EQ(walert({rt::Value("Total;" + longLine + ";Fin")}, kEscape), 0);
+  const int room = gui::availableDesktopWidth();
+  EXPECT_LE(seen_.width, room);
+  EXPECT_GE(seen_.onScreen.left, 0);
+  EXPECT_LE(seen_.onScreen.right, gui::desktopWidth());
+  // The long line's label holds its rows, each within the box, the whole
+  // line kept but the blanks where it was cut.
+  const ControlSeen& rows = seen_.controls[1];
+  const std::string shown = rows.caption;
+  size_t count = 1, widest = 0, start = 0;
+  for (size_t end = shown.find('\n'); ; end = shown.find('\n', start)) {
+    widest = std::max(widest, (end == std::string::npos ? shown.size() : end) - start);
+    if (end == std::string::npos) break;
+    ++count;
+    start = end + 1;
+  }
+  EXPECT_GT(count, 1U);
+  EXPECT_LE(int(widest * 81 / 10) + 30, room);
+  std::string joined = shown;
+  std::replace(joined.begin(), joined.end(), '\n', ' ');
+  EXPECT_EQ(rt::RTRIM(joined), rt::RTRIM(longLine));
+  EXPECT_GE(rows.height, 15 + 18 * int(count - 1));
+  // The line after it stands below its last row, the buttons below that.
+  EXPECT_EQ(seen_.controls[2].row, 18 * int(count + 2) - 2);
+  EXPECT_EQ(seen_.controls[3].row, 18 * int(count + 2) + 22);
 }
 
 // ---- Titles and texts by language --------------------------------------------

@@ -110,15 +110,17 @@ TEST_P(SharedFolderTest, EditsUnderRecordLocksFromBothComputersLoseNoUpdate) {
 TEST_P(SharedFolderTest, NeitherComputerIsStarvedOfTheIndexByTheOthersWrites) {
   // Each edits its own record without a pause, and each edit changes a key:
   // both write the index all the time. Each computer's writes must take
-  // turns with the other's, not wait until the other stops.
+  // turns with the other's: working beside the other, each keeps a good
+  // part of the pace it has alone (a starved one keeps next to none).
   shareTable(2);
-  auto [fromA, fromB] = both("bumpfor 1 3", "bumpfor 2 3");
-  long editsA = std::stol(fromA), editsB = std::stol(fromB);
-  EXPECT_GE(editsB * 10, editsA) << "A made " << editsA << " edits, B " << editsB;
-  EXPECT_GE(editsA * 10, editsB) << "A made " << editsA << " edits, B " << editsB;
+  const long aloneA = std::stol(a_->ask("bumpfor 1 2"));
+  const long aloneB = std::stol(b_->ask("bumpfor 2 2"));
+  auto [fromA, fromB] = both("bumpfor 1 2", "bumpfor 2 2");
+  const long besideA = std::stol(fromA), besideB = std::stol(fromB);
+  EXPECT_GE(besideA * 4, aloneA) << "A alone " << aloneA << ", beside B " << besideA;
+  EXPECT_GE(besideB * 4, aloneB) << "B alone " << aloneB << ", beside A " << besideB;
   EXPECT_EQ(a_->ask("check"), "ok 2");
 }
-
 
 TEST_P(SharedFolderTest, LocksOfEachComputerExcludeTheOthers) {
   shareTable(5);
