@@ -162,7 +162,7 @@ rt::Value DES_TABG(const rt::Args& args) {
   return rt::procedure("DES_TABG", args, [&](const rt::Arguments& in) -> rt::Value {
     const std::string table = in.text(0);
     const rt::Value& code = in[1];
-    const long length = in.missing(2) ? kDefaultLength : long(in.num(2));
+    const long length = in.missing(2) ? kDefaultLength : rt::wholeCount(in.num(2));
     const std::string callerAlias = tables::ALIAS();
     rt::declarePrivate("AREA", callerAlias);
     tables::DBSELECTAREA(kCodeTables);

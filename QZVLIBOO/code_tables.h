@@ -47,7 +47,8 @@ rt::Value VALTABGXXX(const rt::Args& args);
 // then gives "tabg" its order of entry back. Found: DESCRIP trimmed,
 // followed by 100 blanks, cut to nLength (NIL or not passed: 100). Not
 // found: the code as text followed by " INEXISTENTE", cut to nLength, and
-// "tabg" at end of file. nLength of 0 or less gives "". Private variables
+// "tabg" at end of file. nLength of 0 or less gives "" (one that is not a
+// number counts as 0, one beyond a long as the nearest long). Private variables
 // AREA, NORDEN, LRESBUSQ and CCOD live while it runs. The caller's work
 // area is selected again when it held a table; otherwise "tabg" stays
 // current. Run-time errors: "tabg" not open; arguments of other types.

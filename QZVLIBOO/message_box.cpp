@@ -249,11 +249,13 @@ rt::Value FT_AEMAXLEN(const rt::Args& args) {
   return rt::procedure("FT_AEMAXLEN", args, [&](const rt::Arguments& in) -> rt::Value {
     const rt::Array& elements = in.arr(0);
     const long size = long(elements.size());
-    const long column = long(in.num(1, 1));
-    const long first = long(in.num(2, 1));
-    const long count = long(in.num(3, double(size - first + 1)));
+    const long column = rt::wholeCount(in.num(1, 1));
+    const long first = rt::wholeCount(in.num(2, 1));
     if (first < 1) in.error("first position below 1");
-    const long last = std::min(first + count - 1, size);
+    const long count = in.missing(3) ? size : rt::wholeCount(in.num(3));
+    // Compared with what is left rather than added, so that a count near
+    // the largest long ends at the end instead of overflowing.
+    const long last = count > size - first ? size : first + count - 1;
 
     // Leading blanks of a text form never count, also for a text at a column.
     const auto textForm = [&in](const rt::Value& value) {

@@ -51,7 +51,8 @@ rt::Value WALERT(const rt::Args& args);
 // all its bytes, blanks included; an element that is an array is measured by
 // its element at nColumn (NIL: 1); anything else by its TRANSFORM "@X" text
 // form without leading blanks (so -5 measures 4: "5 DB"). 0 when no
-// position is looked at. Holds no state.
+// position is looked at. A number no long holds counts as the nearest one
+// it holds, one that is not a number as 0. Holds no state.
 // Raises a run-time argument error when aArray is not an array, a number
 // argument is neither NIL nor a number, nStart is below 1, nColumn lies
 // outside an element that is an array, or a measured element has no text

@@ -160,8 +160,8 @@ rt::Value RESTSETDB(const rt::Args& args) {
     const double order = state[1].num("RESTSETDB");
     const double recno = state[2].num("RESTSETDB");
     tables::DBSELECTAREA(alias);
-    tables::DBSETORDER(static_cast<int>(order));
-    tables::DBGOTO(static_cast<long>(recno));
+    tables::DBSETORDER(rt::wholeInt(order));
+    tables::DBGOTO(rt::wholeCount(recno));
     return {};
   });
 }

@@ -103,7 +103,10 @@ rt::Value SAVESETDB(const rt::Args& args);
 // RESTSETDB(aState) -> NIL: makes the work area of the saved alias current,
 // sets the saved order as the controlling one and goes to the saved record,
 // whether hidden by the deleted setting or not (0 or a record past the last
-// leaves the table at its end). The restored work area stays current.
+// leaves the table at its end; an order that does not exist leaves the
+// natural order; a number that is not a number counts as 0, one beyond any
+// order or record as the nearest that the engine takes). The restored work
+// area stays current.
 // Run-time errors: aState not an array of a text and two numbers; a saved
 // alias that is not open (the empty alias of a free work area included).
 rt::Value RESTSETDB(const rt::Args& args);

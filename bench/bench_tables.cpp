@@ -189,14 +189,14 @@ BENCHMARK(BM_Append)->ArgNames({"rows", "shared"})->ArgsProduct({{0}, {0, 1}});
 
 // One row a transaction into a table of keys, as the index keeps them, with
 // the index's settings: a journal emptied after each transaction, nothing
-// synced, and, for a table held exclusive, the locks kept.
+// synced, and, for a table held exclusive, SQLite's locks taken within the
+// process ("unix-excl").
 void BM_SqliteInsert(benchmark::State& state) {
   static int made = 0;
   std::string name = "inserts" + std::to_string(++made) + ".db";
   sqlite3* db = nullptr;
-  sqlite3_open_v2(name.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  sqlite3_open_v2(name.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, state.range(1) == 0 ? "unix-excl" : nullptr);
   std::string settings = "PRAGMA journal_mode=TRUNCATE; PRAGMA synchronous=OFF;";
-  if (state.range(1) == 0) settings += "PRAGMA locking_mode=EXCLUSIVE;";
   sqlite3_exec(db, (settings + "CREATE TABLE keys_1(key BLOB NOT NULL, recno INTEGER NOT NULL, PRIMARY KEY(key, recno))"
                     " WITHOUT ROWID").c_str(), nullptr, nullptr, nullptr);
   sqlite3_stmt* stmt = nullptr;

@@ -176,7 +176,7 @@ void defineTextBox(const TextBoxSpec& definition) {
   auto* box = new TextBox(definition.kind, window);
   box->setLimit(definition.maxLength);
   if (definition.kind == TextBoxKind::Numeric)
-    box->setText(definition.value.isNil() ? QString() : QString::number(qint64(definition.value.num("DEFINETEXTBOX"))));
+    box->setText(definition.value.isNil() ? QString() : QString::number(qint64(rt::wholeCount(definition.value.num("DEFINETEXTBOX")))));
   else
     box->setText(definition.value.isNil() ? QString() : toQt(definition.value.text("DEFINETEXTBOX")));
   box->setCursorPosition(0);

@@ -63,7 +63,7 @@ rt::Value BEGININI(const rt::Args& args) {
 rt::Value SETINTERACTIVECLOSE(const rt::Args& args) {
   return rt::procedure("SETINTERACTIVECLOSE", args, [&](const rt::Arguments& in) -> rt::Value {
     if (in.missing(0)) return interactiveClose();
-    return setInteractiveClose(int(in.num(0)));
+    return setInteractiveClose(rt::wholeInt(in.num(0)));
   });
 }
 
@@ -115,7 +115,7 @@ rt::Value GETPROPERTY(const rt::Args& args) {
     if (args.size() <= 2) return getProperty(window, "", in.text(1));
     const std::string control = in.text(1);
     const std::string property = in.text(2);
-    if (args.size() >= 4) return getProperty(window, control, property, int(in.num(3)));
+    if (args.size() >= 4) return getProperty(window, control, property, rt::wholeInt(in.num(3)));
     return getProperty(window, control, property);
   });
 }
@@ -131,7 +131,7 @@ rt::Value SETPROPERTY(const rt::Args& args) {
       setProperty(window, in.text(1), in.text(2), in[3]);
     } else {
       setProperty(window, in.text(1), in.text(2),
-                  int(in.num(3)), in[4]);
+                  rt::wholeInt(in.num(3)), in[4]);
     }
     return {};
   });
@@ -185,7 +185,7 @@ rt::Value SHELLEXECUTE(const rt::Args& args) {
   return rt::procedure("SHELLEXECUTE", args, [&](const rt::Arguments& in) -> rt::Value {
     return shellExecute(in.text(1, ""), in.text(2, ""),
                         in.text(3, ""), in.text(4, ""),
-                        in.missing(5) ? 1 : int(in.num(5)));
+                        in.missing(5) ? 1 : rt::wholeInt(in.num(5)));
   });
 }
 

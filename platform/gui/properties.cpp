@@ -1,5 +1,7 @@
 #include "gui/properties.h"
 
+#include <algorithm>
+
 #include <QGroupBox>
 #include <QPushButton>
 
@@ -22,7 +24,8 @@ rt::Value colorValue(const QColor& color) {
 Color colorArgument(const rt::Value& value, const char* operation) {
   const rt::Array& parts = value.arr(operation);
   if (parts.size() != 3) rt::argumentError(operation, "a colour is {red, green, blue}", {value});
-  return Color{int(parts[0].num(operation)), int(parts[1].num(operation)), int(parts[2].num(operation))};
+  return Color{rt::wholeInt(parts[0].num(operation)), rt::wholeInt(parts[1].num(operation)),
+               rt::wholeInt(parts[2].num(operation))};
 }
 
 void setPaletteColor(QWidget* widget, std::initializer_list<QPalette::ColorRole> roles, const Color& color) {
@@ -39,6 +42,12 @@ rt::Value geometryProperty(const QRect& rect, const std::string& property, bool&
   if (property == "HEIGHT") return rect.height();
   found = false;
   return {};
+}
+
+// A position or size as a caller's number: within what a widget may measure,
+// so that moving a rectangle by it cannot overflow its corners.
+int geometryValue(const rt::Value& value) {
+  return std::clamp(rt::wholeInt(value.num("SETPROPERTY")), -QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
 }
 
 bool setGeometryProperty(QWidget* widget, const std::string& property, int value) {
@@ -80,8 +89,8 @@ void setWindowProperty(WindowState& window, const std::string& property, const r
     widget->setAutoFillBackground(true);
   } else if (property == "COL" || property == "ROW") {
     QRect frame = widget->frameGeometry();
-    if (property == "COL") frame.moveLeft(int(value.num("SETPROPERTY")));
-    else frame.moveTop(int(value.num("SETPROPERTY")));
+    if (property == "COL") frame.moveLeft(geometryValue(value));
+    else frame.moveTop(geometryValue(value));
     widget->move(frame.topLeft());
   } else if (property == "NOTIFYTOOLTIP" && window.trayIcon) {
     window.trayToolTip = value.text("SETPROPERTY");
@@ -116,7 +125,7 @@ void setControlValue(ControlState& control, const rt::Value& value) {
       break;
     case ControlKind::NumericBox:
       static_cast<QLineEdit*>(control.widget.data())
-          ->setText(value.isNil() ? QString() : QString::number(qint64(value.num("SETPROPERTY"))));
+          ->setText(value.isNil() ? QString() : QString::number(qint64(rt::wholeCount(value.num("SETPROPERTY")))));
       break;
     case ControlKind::Label:
     case ControlKind::Hyperlink:
@@ -128,7 +137,7 @@ void setControlValue(ControlState& control, const rt::Value& value) {
     case ControlKind::GroupBox:
       static_cast<QGroupBox*>(control.widget.data())->setTitle(toQt(value.text("SETPROPERTY")));
       break;
-    case ControlKind::Timer: control.timer->setInterval(int(value.num("SETPROPERTY"))); break;
+    case ControlKind::Timer: control.timer->setInterval(rt::wholeInt(value.num("SETPROPERTY"))); break;
     case ControlKind::StatusBar:
       static_cast<StatusBarWidget*>(control.widget.data())->setItemText(1, value.text("SETPROPERTY"));
       break;
@@ -175,7 +184,7 @@ void setControlProperty(WindowState& window, ControlState& control, const std::s
     setPaletteColor(widget, {QPalette::Window, QPalette::Base}, colorArgument(value, "SETPROPERTY"));
     widget->setAutoFillBackground(true);
   } else if (property == "TOOLTIP") widget->setToolTip(toQt(value.text("SETPROPERTY")));
-  else if (!setGeometryProperty(widget, property, int(value.num("SETPROPERTY"))))
+  else if (!setGeometryProperty(widget, property, geometryValue(value)))
     unknownProperty(property, window.definition.name, control.name);
 }
 

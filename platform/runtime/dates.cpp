@@ -22,6 +22,7 @@ constexpr int64_t toJulian(int year, int month, int day) {
   return day + (153 * m + 2) / 5 + 365 * y + y / 4 - y / 100 + y / 400 - 32045;
 }
 
+constexpr int64_t kFirstDay = toJulian(1, 1, 1);
 constexpr int64_t kLastDay = toJulian(9999, 12, 31);
 
 bool leap(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
@@ -70,7 +71,7 @@ std::optional<Date> addDays(Date date, double days) {
   // to fit.
   if (!(std::fabs(whole) <= 2.0 * double(kLastDay))) return std::nullopt;
   double result = double(date.julian) + whole;
-  if (!(std::fabs(result) <= double(kLastDay))) return std::nullopt;
+  if (!(result >= double(kFirstDay) && result <= double(kLastDay))) return std::nullopt;
   return Date{int64_t(result)};
 }
 

@@ -14,9 +14,10 @@ void splitDate(Date date, int& year, int& month, int& day);
 
 // The date `days` days after `date` (before it when negative), the days
 // rounded to a whole number, halves away from zero. Nothing when the result
-// would lie farther from day 0 than the last day of the year 9999, either
-// way: no calendar shows such a day, and a count that large (1e30, or one
-// that is not a number) holds no day count at all.
+// would lie before the first day of the year 1 or after the last day of the
+// year 9999: no date text shows such a day (and day 0 is the empty date),
+// and a count that large (1e30, or one that is not a number) holds no day
+// count at all.
 std::optional<Date> addDays(Date date, double days);
 
 Date DATE();                          // today

@@ -106,7 +106,11 @@ double roundHalfAway(double x, int decimals) {
   // Beyond the range of a double the number has no digits left to round
   // at that place; it stays as it is rather than turning infinite.
   if (!std::isfinite(scaled)) return x;
-  if (scaled > 0 && scaled < 1e15) {
+  // Far below a half at that place the number is 0, whatever its last
+  // digits: taking a number that small to fifteen digits would need a power
+  // of ten beyond a double, and infinity over infinity is no number.
+  if (scaled < 0.1) return 0;
+  if (scaled < 1e15) {
     double digits = std::pow(10.0, 15 - (std::floor(std::log10(scaled)) + 1));
     scaled = std::round(scaled * digits) / digits;
   }
@@ -170,6 +174,11 @@ long wholeCount(double number) {
   constexpr double kLimit = 9.2e18;
   if (std::isnan(number)) return 0;
   return long(std::clamp(number, -kLimit, kLimit));
+}
+
+int wholeInt(double number) {
+  constexpr long kLimit = std::numeric_limits<int>::max();
+  return int(std::clamp(wholeCount(number), -kLimit, kLimit));
 }
 
 std::string SUBSTR(const std::string& text, long start, long count) {

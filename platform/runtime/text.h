@@ -55,6 +55,9 @@ bool textEquals(const std::string& left, const std::string& right);
 // nearest one it holds (LEFT(text, 1e30) is the whole text). Not a number
 // counts as 0.
 long wholeCount(double number);
+// The same within what an int holds, for the positions, sizes and modes
+// that take an int.
+int wholeInt(double number);
 
 // Position of `needle` in `haystack`, 1-based, 0 when absent or empty.
 size_t AT(const std::string& needle, const std::string& haystack);

@@ -212,10 +212,6 @@ IndexFile::IndexFile(const std::string& name, const Found& found, bool create, U
   try {
     sqlite3_busy_handler(db_, waitBriefly, nullptr);
     const OpenBound bound(db_);
-    // With the table to itself, the process keeps its locks and its
-    // journal open between transactions: no lock, no check of the cache and
-    // no journal to make again for each one.
-    if (use == Use::Exclusive) exec("PRAGMA locking_mode=EXCLUSIVE");
     // A new file takes SQLite's rollback journal: unlike a write-ahead log
     // it needs no memory shared between the processes, so it works from
     // every computer of a shared folder.

@@ -1,7 +1,10 @@
 #include <QTest>
+#include <cmath>
+#include <vector>
 
 #include "gui/procedures.h"
 #include "gui_fixture.h"
+#include "support/throwing_handler.h"
 
 namespace {
 
@@ -62,6 +65,40 @@ TEST_F(ProceduresTest, ModesByName) {
   EXPECT_EQ(rt::call("SETINTERACTIVECLOSE").num(), 0);
   EXPECT_FALSE(rt::call("SETBROWSESYNC", {true}).logical());
   EXPECT_TRUE(rt::call("SETBROWSESYNC", {false}).logical());
+}
+
+// Numbers from host code that no int holds: positions and sizes become the
+// nearest a widget may measure, indexes and modes the nearest int (and are
+// then refused as unknown), not a number 0.
+TEST_F(ProceduresTest, NumbersNoIntHoldsAreTheNearestOneTheToolkitTakes) {
+  struct Geometry {
+    const char* control;
+    const char* property;
+    double number;
+    double expected;
+  };
+  const Geometry cases[] = {
+      {"label_3", "col", 1e300, QWIDGETSIZE_MAX},   {"label_3", "row", -1e300, -QWIDGETSIZE_MAX},
+      {"label_3", "width", 1e300, QWIDGETSIZE_MAX}, {"label_3", "height", std::nan(""), 0},
+      {"label_3", "width", 4e9, QWIDGETSIZE_MAX},   {"", "col", -1e300, -QWIDGETSIZE_MAX},
+  };
+  for (const Geometry& c : cases) {
+    const rt::Args set = *c.control ? rt::Args{"movira", c.control, c.property, c.number}
+                                    : rt::Args{"movira", c.property, c.number};
+    rt::call("SETPROPERTY", set);
+    const rt::Args get = *c.control ? rt::Args{"movira", c.control, c.property} : rt::Args{"movira", c.property};
+    EXPECT_EQ(rt::call("GETPROPERTY", get).num(), c.expected) << c.control << "." << c.property << " " << c.number;
+  }
+  rt::call("SETPROPERTY", {"movira", "label_3", "fontcolor", rt::Value::array({1e300, -1e300, std::nan("")})});
+
+  ThrowingErrorHandler throwing;
+  for (const rt::Args& refused : std::vector<rt::Args>{{"GETPROPERTY", "movira", "statusbar", "item", 1e300},
+                                                     {"SETPROPERTY", "movira", "statusbar", "item", -1e300, "x"},
+                                                     {"SETINTERACTIVECLOSE", 1e300}}) {
+    const rt::Args args(refused.begin() + 1, refused.end());
+    EXPECT_THROW(rt::call(refused[0].text(), args), rt::Error) << refused[0].text();
+  }
+  EXPECT_EQ(gui::interactiveClose(), 1);
 }
 
 TEST_F(ProceduresTest, TheToolkitSpeaksSpanishAfterInitMessages) {

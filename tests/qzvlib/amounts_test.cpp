@@ -76,6 +76,8 @@ const WorkedExample kWorkedExamples[] = {
     {1000000000000, "CERO CON **/100", "CERO"},
     {-5, "CINCO CON 00/100", "CINCO"},
     {-0.05, "CERO CON -5/100", "CERO"},
+    {1e-300, "CERO CON  0/100", "CERO"},  // far below a cent
+    {-4.9e-324, "CERO CON  0/100", "CERO"},
 };
 
 TEST_F(AmountsTest, WorkedExamplesFitOneLineAndResultPadsWith81Blanks) {

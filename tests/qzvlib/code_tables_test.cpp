@@ -352,6 +352,11 @@ TEST_F(CodeTablesTest, DescriptionsAreCutOrFilledToTheLength) {
       {{"IVA", 100000}, "***** INEXISTENTE"},
       {{"IVA", 1, 0}, ""},
       {{"IVA", 1, -3}, ""},
+      // Lengths no long holds: the nearest one it holds, not a number 0.
+      {{"MON", "US", 1e300}, "DOL" + std::string(100, ' ')},
+      {{"MON", "ZZ", 1e300}, "ZZ INEXISTENTE"},
+      {{"IVA", 1, -1e300}, ""},
+      {{"IVA", 1, std::nan("")}, ""},
   };
   tables::DBSELECTAREA("tabg");
   tables::ORDSETFOCUS("tabg_alf");

@@ -6,6 +6,7 @@
 #include <QPixmap>
 #include <QTest>
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <ostream>
 #include <vector>
@@ -565,6 +566,12 @@ INSTANTIATE_TEST_SUITE_P(
                     3},
         MeasureCase{"CountPastTheEndStopsAtIt", {texts({"a", "abc"}), rt::Value(), 2, 10}, 3},
         MeasureCase{"CountOfZero", {texts({"abc"}), rt::Value(), 1, 0}, 0},
+        // Numbers no long holds: as the nearest one it holds, not a number as 0.
+        MeasureCase{"CountBeyondALong", {texts({"a", "abcdef"}), rt::Value(), 1, 1e300}, 6},
+        MeasureCase{"CountNotANumber", {texts({"a", "abcdef"}), rt::Value(), 1, std::nan("")}, 0},
+        MeasureCase{"FirstBeyondALong", {texts({"a", "abcdef"}), rt::Value(), 1e300}, 0},
+        MeasureCase{"FirstPlusCountBeyondALong", {texts({"a", "abcdef"}), rt::Value(), 5e18, 5e18}, 0},
+        MeasureCase{"ColumnBeyondALongOfTexts", {texts({"a", "abcdef"}), 1e300}, 6},
         MeasureCase{"MixedElements", {rt::Value::array({"ab", rt::Value(12345), row({"abc"})})}, 5}),
     [](const auto& info) { return std::string(info.param.what); });
 
@@ -586,6 +593,8 @@ TEST_F(ArrayMaxLengthErrors, RejectsWhatItCannotMeasure) {
       {rt::Value::array({rt::Value()})},
       {rt::Value::array({row({row({"a"})})})},
       {texts({"a"}), "1"},
+      {texts({"a"}), rt::Value(), rt::Value(-1e300)},
+      {rt::Value::array({row({"a"})}), rt::Value(1e300)},
   };
   for (const rt::Args& args : wrong)
     EXPECT_EQ(errorOperation([&] { qzv::FT_AEMAXLEN(args); }), "FT_AEMAXLEN");

@@ -1,4 +1,7 @@
 #include "QZVLIBOO/tables.h"
+
+#include <cmath>
+
 #include "table_fixture.h"
 
 namespace {
@@ -101,6 +104,21 @@ TEST_F(WorkAreaStateTest, OrderThatNoLongerExistsLeavesNaturalOrder) {
   EXPECT_EQ(tables::ALIAS(), "PARAM");
   EXPECT_EQ(tables::INDEXORD(), 0);
   EXPECT_EQ(tables::RECNO(), 2);
+}
+
+// An order or record number that no int or long holds counts as the nearest
+// one it holds, which no table reaches; not a number counts as 0.
+TEST_F(WorkAreaStateTest, NumbersBeyondAnyOrderOrRecordStandAtTheEndInNaturalOrder) {
+  openParam();
+  for (double beyond : {1e300, -1e300, std::nan("")}) {
+    SCOPED_TRACE(beyond);
+    tables::DBGOTO(2);
+    wanderOff();
+    EXPECT_TRUE(qzv::RESTSETDB({rt::Value::array({rt::Value("PARAM"), rt::Value(beyond), rt::Value(beyond)})}).isNil());
+    EXPECT_EQ(tables::ALIAS(), "PARAM");
+    EXPECT_EQ(tables::INDEXORD(), 0);
+    EXPECT_TRUE(tables::EOF_());
+  }
 }
 
 TEST_F(WorkAreaStateTest, AliasNotOpenIsARunTimeError) {

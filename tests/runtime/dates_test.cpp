@@ -65,6 +65,10 @@ TEST_F(DatesTest, DaysAreAddedWithinTheCalendar) {
       {day, 0.5, "20240306"},        {day, -0.5, "20240304"},
       {day, -65, "20231231"},        {rt::makeDate(9999, 12, 30), 1, "99991231"},
       {rt::makeDate(9999, 12, 31), 1, nullptr},
+      {rt::makeDate(1, 1, 2), -1, "00010101"},
+      {rt::makeDate(1, 1, 1), -1, nullptr},
+      {day, -2000000, nullptr},      // year -3452: no eight-digit text
+      {day, -2460375, nullptr},      // day 0, which is the empty date
       {day, 1e30, nullptr},          {day, -1e30, nullptr},
       {day, HUGE_VAL, nullptr},      {day, std::nan(""), nullptr},
       {rt::Date{INT64_MAX}, -1, nullptr},

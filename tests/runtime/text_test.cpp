@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
+#include <vector>
 
 #include "runtime/settings.h"
 #include "support/runtime_fixture.h"
@@ -46,6 +48,23 @@ TEST_F(TextTest, NumbersTooLargeToScaleStayAsTheyAreInsteadOfTurningInfinite) {
   EXPECT_EQ(rt::ROUND(0, 400), 0);
   EXPECT_EQ(rt::STR(1e300, 50, 10), std::string(50, '*'));
   EXPECT_EQ(rt::STR(0, 10, 400), std::string(10, '*'));
+}
+
+// Below about 1e-294 the fifteen-digit step needs a power of ten beyond a
+// double: such numbers wrote "nan" and rounded to no number at all.
+TEST_F(TextTest, NumbersFarBelowTheirLastPlaceAreZero) {
+  const StrCase cases[] = {
+      {1e-300, 10, 0, "         0"},
+      {-1e-300, 10, 2, "      0.00"},
+      {1e-295 * 100, 14, 0, "             0"},
+      {4.9e-324, 8, 4, "  0.0000"},  // the smallest double there is
+      {1e-290, 6, 3, " 0.000"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(rt::STR(c.number, c.width, c.decimals), c.expected) << c.number << " " << c.width << " " << c.decimals;
+  for (const auto& [number, decimals] : std::vector<std::pair<double, int>>{
+           {1e-300, 2}, {-1e-300, 0}, {4.9e-324, 10}, {5, -400}, {-123.0, -320}})
+    EXPECT_EQ(rt::ROUND(number, decimals), 0) << number << " " << decimals;
 }
 
 TEST_F(TextTest, StrOfValueUsesItsOwnWidthAndDecimals) {
@@ -150,6 +169,11 @@ TEST_F(TextTest, CountsBeyondALongAreTheNearestOne) {
   EXPECT_EQ(rt::wholeCount(std::nan("")), 0);
   EXPECT_EQ(rt::LEFT("HOLA", rt::wholeCount(1e120)), "HOLA");
   EXPECT_EQ(rt::SUBSTR("HOLA", rt::wholeCount(-1e120), rt::wholeCount(1e120)), "HOLA");
+  const int mostInt = std::numeric_limits<int>::max();
+  EXPECT_EQ(rt::wholeInt(-7.9), -7);
+  EXPECT_EQ(rt::wholeInt(1e300), mostInt);
+  EXPECT_EQ(rt::wholeInt(-3e9), -mostInt);
+  EXPECT_EQ(rt::wholeInt(std::nan("")), 0);
 }
 
 TEST_F(TextTest, TransformWithCreditDebitPicture) {

@@ -113,7 +113,7 @@ TEST_F(TablesTest, HugeNumbersInExpressionsAreClampedOrRefused) {
   };
   for (const auto& [source, expected] : texts) EXPECT_EQ(Expression(source, record, kProgram).eval(record).text(), expected) << source;
   for (const std::string& bad : std::vector<std::string>{"DTOS(D - " + huge + ")", "D + " + huge, "D - " + huge + " * " + huge + " * " + huge,
-                                 "D + " + nan, "D + 3000000"})
+                                 "D + " + nan, "D + 3000000", "DTOS(D - 2000000)", "D - 2460375"})
     expectError([&] { Expression(bad, record, kProgram).eval(record); }, "date out of range", rt::GenCode::Argument);
   expectError([&] { Expression("STR(N, " + huge + ")", record, kProgram).eval(record); }, "width out of range", rt::GenCode::Argument);
 }

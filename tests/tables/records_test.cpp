@@ -1,3 +1,6 @@
+#include <fstream>
+#include <iterator>
+
 #include "tables_fixture.h"
 
 using namespace tables;
@@ -35,6 +38,20 @@ TEST_F(RecordsTest, FieldsAreReadAndWrittenByNameAndPosition) {
   EXPECT_EQ(rt::DTOS(fieldGet("DAY").date()), "20240229");
   EXPECT_TRUE(fieldGet("FLAG").logical());
   EXPECT_EQ(fieldGet("NOTES").text(), std::string(1500, 'x') + "\xF1");
+}
+
+// Such numbers once wrote "nan" into the file, which other tools misread.
+TEST_F(RecordsTest, NumbersFarBelowTheFieldsLastPlaceAreStoredAsZero) {
+  for (double tiny : {1e-300, -1e-300, 4.9e-324}) {
+    fieldPut("COUNT", rt::Value(tiny));
+    DBCOMMIT();
+    std::ifstream file("all.dbf", std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    ASSERT_GT(bytes.size(), 10u);
+    const size_t header = size_t(uint8_t(bytes[8])) | size_t(uint8_t(bytes[9])) << 8;
+    EXPECT_EQ(bytes.substr(header + 1 + 5, 6), "  0.00") << tiny;  // after the flag and TEXT
+    EXPECT_EQ(fieldGet("COUNT").num(), 0) << tiny;
+  }
 }
 
 TEST_F(RecordsTest, BlankFieldsReadAsEmptyValues) {
