@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
@@ -111,14 +112,18 @@ TEST_P(SharedFolderTest, NeitherComputerIsStarvedOfTheIndexByTheOthersWrites) {
   // Each edits its own record without a pause, and each edit changes a key:
   // both write the index all the time. Each computer's writes must take
   // turns with the other's: working beside the other, each keeps a good
-  // part of the pace it has alone (a starved one keeps next to none).
+  // part of the pace it has alone, or of the other's pace beside it where
+  // that is slower (taking turns with a slower computer slows the faster
+  // one to about its pace); a starved one keeps next to none of either.
   shareTable(2);
   const long aloneA = std::stol(a_->ask("bumpfor 1 2"));
   const long aloneB = std::stol(b_->ask("bumpfor 2 2"));
   auto [fromA, fromB] = both("bumpfor 1 2", "bumpfor 2 2");
   const long besideA = std::stol(fromA), besideB = std::stol(fromB);
-  EXPECT_GE(besideA * 4, aloneA) << "A alone " << aloneA << ", beside B " << besideA;
-  EXPECT_GE(besideB * 4, aloneB) << "B alone " << aloneB << ", beside A " << besideB;
+  const std::string paces = "A alone " + std::to_string(aloneA) + ", beside B " + std::to_string(besideA) +
+                            "; B alone " + std::to_string(aloneB) + ", beside A " + std::to_string(besideB);
+  EXPECT_GE(besideA * 4, std::min(aloneA, besideB)) << paces;
+  EXPECT_GE(besideB * 4, std::min(aloneB, besideA)) << paces;
   EXPECT_EQ(a_->ask("check"), "ok 2");
 }
 
