@@ -59,6 +59,7 @@ struct KnownTags {
   std::string version;
   int64_t generation = 0;
   std::vector<IndexFile::Tag> tags;
+  bool rollbackJournal = false;  // found keeping no write-ahead log
 };
 
 std::map<std::string, KnownTags>& knownTagsByPath() {
@@ -262,7 +263,13 @@ bool IndexFile::keepsWriteAheadLog() {
 }
 
 void IndexFile::leaveWriteAheadLog() {
+  // A file found without a log keeps none until it changes: only an older
+  // engine's program makes one, and its first write changes the version.
+  auto known = knownTagsByPath().find(path_);
+  const bool sameFile = known != knownTagsByPath().end() && known->second.version == version_;
+  if (sameFile && known->second.rollbackJournal) return;
   if (keepsWriteAheadLog()) exec("PRAGMA main.journal_mode=TRUNCATE");
+  else if (sameFile) known->second.rollbackJournal = true;
 }
 
 IndexFile::~IndexFile() {
